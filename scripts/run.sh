@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything and starts Fotoscatto.exe under Wine on your display.
+# Without a display it starts a private Xvfb screen (:90) so the program still runs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+bash scripts/build.sh >build.log 2>&1 || { tail -n 60 build.log; exit 1; }
+
+if [ -z "${DISPLAY:-}" ]; then
+  export DISPLAY=:90
+  Xvfb :90 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  echo "run: no DISPLAY; started Xvfb on :90"
+  sleep 1
+fi
+export WINEARCH=win32 WINEPREFIX=${WINEPREFIX:-$HOME/.wine-fotoscatto}
+[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+exe="$root/build/windows/shell/Fotoscatto.exe"
+if [ -f "$exe" ]; then
+  echo "run: starting $exe (WINEPREFIX=$WINEPREFIX)"
+  exec wine "$exe" "$@"
+fi
+echo "run: the program is not built yet; running what exists"
+exec wine "$root/build/windows/tests/unit_tests.exe"
