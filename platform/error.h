@@ -1,0 +1,19 @@
+#pragma once
+// The one error type of the platform layer. Its message is the text the user
+// sees in the application's error box.
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+class PlatformError : public std::runtime_error {
+ public:
+  explicit PlatformError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Replaces the first "%s" of a message pattern, as the platform's error texts use it.
+inline std::string FormatMessageText(const std::string& pattern, const std::string& argument) {
+  const std::size_t at = pattern.find("%s");
+  if (at == std::string::npos) return pattern;
+  return pattern.substr(0, at) + argument + pattern.substr(at + 2);
+}

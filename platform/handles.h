@@ -1,0 +1,101 @@
+#pragma once
+// Move-only owners for Win32 handles. Each frees its handle exactly once, on every
+// way out; Detach() hands the handle to whoever takes it over (the clipboard, say).
+
+#include <windows.h>
+
+#include <utility>
+
+template <typename Handle, typename Traits>
+class UniqueHandle {
+ public:
+  UniqueHandle() = default;
+  explicit UniqueHandle(Handle h) : handle_(h) {}
+  ~UniqueHandle() { Reset(); }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Detach()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other) Reset(other.Detach());
+    return *this;
+  }
+
+  Handle Get() const { return handle_; }
+  explicit operator bool() const { return handle_ != Handle(); }
+  Handle Detach() { return std::exchange(handle_, Handle()); }
+  void Reset(Handle h = Handle()) {
+    if (handle_ != Handle()) Traits::Free(handle_);
+    handle_ = h;
+  }
+
+ private:
+  Handle handle_ = Handle();
+};
+
+struct GdiObjectTraits {
+  static void Free(HGDIOBJ h) { DeleteObject(h); }
+};
+struct DeleteDcTraits {
+  static void Free(HDC h) { DeleteDC(h); }
+};
+struct IconTraits {
+  static void Free(HICON h) { DestroyIcon(h); }
+};
+struct MenuTraits {
+  static void Free(HMENU h) { DestroyMenu(h); }
+};
+struct GlobalTraits {
+  static void Free(HGLOBAL h) { GlobalFree(h); }
+};
+struct RegKeyTraits {
+  static void Free(HKEY h) { RegCloseKey(h); }
+};
+struct KernelHandleTraits {
+  static void Free(HANDLE h) { CloseHandle(h); }
+};
+struct FileHandleTraits {
+  static void Free(HANDLE h) { CloseHandle(h); }
+};
+
+using BitmapHandle = UniqueHandle<HBITMAP, GdiObjectTraits>;
+using FontHandle = UniqueHandle<HFONT, GdiObjectTraits>;
+using BrushHandle = UniqueHandle<HBRUSH, GdiObjectTraits>;
+using MemoryDc = UniqueHandle<HDC, DeleteDcTraits>;
+using IconHandle = UniqueHandle<HICON, IconTraits>;
+using MenuHandle = UniqueHandle<HMENU, MenuTraits>;
+using GlobalMemory = UniqueHandle<HGLOBAL, GlobalTraits>;
+using RegKey = UniqueHandle<HKEY, RegKeyTraits>;
+using KernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
+
+// A device context from GetDC or GetWindowDC, released to its window.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC Get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// Selects an object into a device context and puts the previous one back.
+class SelectionGuard {
+ public:
+  SelectionGuard(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+  ~SelectionGuard() {
+    if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+  }
+  SelectionGuard(const SelectionGuard&) = delete;
+  SelectionGuard& operator=(const SelectionGuard&) = delete;
+  HGDIOBJ Previous() const { return previous_; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
