@@ -1,0 +1,8 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/bitmap.h"
+
+// Copies a rectangle of the screen into a new 24-bit bitmap; none when that fails.
+std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height);

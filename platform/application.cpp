@@ -1,0 +1,168 @@
+#include "platform/application.h"
+
+#include <objbase.h>
+
+#include <algorithm>
+
+#include "platform/form.h"
+
+namespace {
+
+constexpr UINT kReleaseFormMessage = WM_APP + 0x3F00;
+constexpr char kApplicationClass[] = "TApplication";
+
+}  // namespace
+
+TApplication& Application() {
+  static TApplication application;
+  return application;
+}
+
+TApplication::~TApplication() {
+  DestroyForms();
+  if (window_) {
+    DetachTarget(window_);
+    DestroyWindow(window_);
+  }
+  if (comInitialized_) CoUninitialize();
+}
+
+void TApplication::Initialize() {
+  comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
+  RegisterTargetClass(kApplicationClass, LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
+  window_ = CreateTargetWindow(this, kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                               0, 0, 0, 0, nullptr);
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  title_ = title;
+  if (window_) SetWindowTextA(window_, title_.c_str());
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+  TForm* raw = form.get();
+  forms_.push_back(std::move(form));
+  if (!mainForm_) mainForm_ = raw;
+  raw->Load();
+}
+
+bool TApplication::OwnsForm(const TForm* form) const {
+  return std::any_of(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
+}
+
+void TApplication::Run() {
+  if (mainForm_ && ShowMainForm) mainForm_->Show();
+  while (!terminated_) HandleMessage();
+}
+
+void TApplication::HandleMessage() {
+  MSG message;
+  if (!ProcessMessage(message)) WaitMessage();
+}
+
+void TApplication::ProcessMessages() {
+  MSG message;
+  while (ProcessMessage(message)) {
+  }
+}
+
+bool TApplication::ProcessMessage(MSG& message) {
+  if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (message.message == WM_QUIT) {
+    terminated_ = true;
+    return true;
+  }
+  bool handled = false;
+  try {
+    if (OnMessage) OnMessage(message, handled);
+  } catch (...) {
+    HandleException();
+    handled = true;
+  }
+  if (!handled && !IsFormKey(message)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return true;
+}
+
+// Keyboard navigation of the program's forms: key preview, then Tab, Enter, Esc and
+// Alt+letter through the system's dialog manager.
+bool TApplication::IsFormKey(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd) return false;
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  TForm* form = nullptr;
+  for (const auto& f : forms_) {
+    if (f->Handle() == root) form = f.get();
+  }
+  if (!form) return false;
+  try {
+    if (form->PreviewKey(message)) return true;
+  } catch (...) {
+    HandleException();
+    return true;
+  }
+  return form->UsesDialogKeys() && IsDialogMessageA(root, &message);
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+void TApplication::HandleException() noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ShowErrorBox(e.what());
+  } catch (...) {
+    ShowErrorBox("Unknown error");
+  }
+}
+
+void TApplication::ShowErrorBox(const std::string& text) noexcept {
+  MessageBoxA(window_, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::Release(TForm* form) {
+  if (window_) PostMessageA(window_, kReleaseFormMessage, 0, reinterpret_cast<LPARAM>(form));
+}
+
+void TApplication::DestroyForms() {
+  // Last created first, so the main form goes last.
+  while (!forms_.empty()) {
+    std::unique_ptr<TForm> form = std::move(forms_.back());
+    forms_.pop_back();
+    if (form.get() == mainForm_) mainForm_ = nullptr;
+    form.reset();
+  }
+}
+
+void TApplication::EndSession() {
+  DestroyForms();
+  if (comInitialized_) CoUninitialize();
+  comInitialized_ = false;
+  ExitProcess(0);
+}
+
+LRESULT TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kReleaseFormMessage: {
+      auto* form = reinterpret_cast<TForm*>(lParam);
+      auto it = std::find_if(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
+      if (it != forms_.end() && form != mainForm_) forms_.erase(it);
+      return 0;
+    }
+    case WM_CLOSE:
+      if (mainForm_) mainForm_->Close();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) EndSession();
+      return 0;
+    case WM_SETTINGCHANGE:
+      if (OnSettingsChange) OnSettingsChange();
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}

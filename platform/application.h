@@ -1,0 +1,80 @@
+#pragma once
+// The application object: the hidden owner window, the message loop with its one
+// hook, termination, the forms it owns, and the error box.
+
+#include <windows.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+class TForm;
+
+class TApplication : public MessageTarget {
+ public:
+  TApplication() = default;
+  ~TApplication() override;
+
+  // COM for the main thread (single-threaded apartment) and the hidden window.
+  void Initialize();
+  void SetTitle(const std::string& title);
+  const std::string& Title() const { return title_; }
+  HWND Handle() const { return window_; }
+
+  bool ShowMainForm = true;
+
+  // Sees every message that one of the application's loops takes from the queue,
+  // before it is translated and dispatched; setting handled drops it.
+  std::function<void(MSG& message, bool& handled)> OnMessage;
+
+  // Called when Windows announces changed regional settings.
+  std::function<void()> OnSettingsChange;
+
+  // Creates a form the application owns; the first one becomes the main form.
+  template <typename Form>
+  Form* CreateForm() {
+    auto form = std::make_unique<Form>();
+    Form* raw = form.get();
+    AdoptForm(std::move(form));
+    return raw;
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+  void Run();
+  void HandleMessage();  // one message, or wait for the next
+  void ProcessMessages();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  // Shows the exception being handled in the error box. Call only from a catch block.
+  void HandleException() noexcept;
+  void ShowErrorBox(const std::string& text) noexcept;
+
+  // Frees a form once the current message has been handled.
+  void Release(TForm* form);
+  void DestroyForms();
+  bool OwnsForm(const TForm* form) const;
+
+  LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Windows is ending: free the forms, release COM and leave at once.
+  [[noreturn]] void EndSession();
+
+ private:
+  void AdoptForm(std::unique_ptr<TForm> form);
+  bool ProcessMessage(MSG& message);
+  bool IsFormKey(MSG& message);
+
+  std::string title_;
+  HWND window_ = nullptr;
+  bool comInitialized_ = false;
+  bool terminated_ = false;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* mainForm_ = nullptr;
+};
+
+TApplication& Application();

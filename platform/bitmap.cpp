@@ -1,0 +1,91 @@
+#include "platform/bitmap.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/bmp_format.h"
+#include "platform/error.h"
+
+TBitmap::~TBitmap() { ReleaseCanvas(); }
+
+void TBitmap::ReleaseCanvas() {
+  if (canvas_ && canvasPrevious_) SelectObject(canvas_.Get(), canvasPrevious_);
+  canvasPrevious_ = nullptr;
+  canvas_.Reset();
+}
+
+void TBitmap::SetSize(int width, int height) {
+  ReleaseCanvas();
+  bitmap_.Reset();
+  bits_ = nullptr;
+  width_ = height_ = 0;
+  if (width <= 0 || height <= 0) return;
+
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  BitmapHandle dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!dib || !bits) throw PlatformError("Out of system resources");
+  std::memset(bits, 0xFF, Bmp24ImageBytes(width, height));
+  bitmap_ = std::move(dib);
+  bits_ = static_cast<std::uint8_t*>(bits);
+  width_ = width;
+  height_ = height;
+}
+
+std::uint32_t TBitmap::RowBytes() const { return Bmp24RowBytes(width_); }
+
+HDC TBitmap::CanvasDc() {
+  if (!canvas_) {
+    MemoryDc dc(CreateCompatibleDC(nullptr));
+    if (!dc) throw PlatformError("Out of system resources");
+    if (bitmap_) canvasPrevious_ = SelectObject(dc.Get(), bitmap_.Get());
+    canvas_ = std::move(dc);
+  }
+  return canvas_.Get();
+}
+
+void TBitmap::SaveToFile(const std::string& path) const {
+  KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+  if (file.Get() == INVALID_HANDLE_VALUE) {
+    file.Detach();
+    throw PlatformError(FormatMessageText("Cannot create file %s", path));
+  }
+  GdiFlush();  // the canvas may still have drawing queued for the pixels
+  const std::vector<std::uint8_t> headers = Bmp24Headers(width_, height_);
+  const DWORD imageBytes = Bmp24ImageBytes(width_, height_);
+  DWORD written = 0;
+  bool ok = WriteFile(file.Get(), headers.data(), static_cast<DWORD>(headers.size()), &written, nullptr) &&
+            written == headers.size();
+  if (ok && imageBytes) ok = WriteFile(file.Get(), bits_, imageBytes, &written, nullptr) && written == imageBytes;
+  if (!ok) {
+    file.Reset();
+    DeleteFileA(path.c_str());
+    throw PlatformError("Stream write error");
+  }
+}
+
+BitmapHandle TBitmap::SaveToClipboardFormat() const {
+  WindowDc screen(nullptr);
+  BitmapHandle copy(CreateCompatibleBitmap(screen.Get(), width_, height_));
+  if (!copy) throw PlatformError("Out of system resources");
+  MemoryDc dc(CreateCompatibleDC(screen.Get()));
+  if (!dc) throw PlatformError("Out of system resources");
+  SelectionGuard select(dc.Get(), copy.Get());
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width_;
+  info.bmiHeader.biHeight = height_;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  GdiFlush();
+  SetDIBitsToDevice(dc.Get(), 0, 0, width_, height_, 0, 0, 0, height_, bits_, &info, DIB_RGB_COLORS);
+  return copy;
+}

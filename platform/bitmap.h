@@ -1,0 +1,47 @@
+#pragma once
+// A 24-bit device-independent bitmap with a canvas (a memory DC it stays selected in).
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/handles.h"
+
+class TBitmap {
+ public:
+  TBitmap() = default;
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+  ~TBitmap();
+
+  // Makes a new white image of this size; throws PlatformError when that fails.
+  void SetSize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return !bitmap_; }
+
+  HBITMAP Handle() const { return bitmap_.Get(); }
+  HDC CanvasDc();  // a memory DC with the image selected, made on first use
+
+  // Pixel rows, bottom-up, BGR, each row padded to four bytes.
+  std::uint8_t* Bits() const { return bits_; }
+  std::uint32_t RowBytes() const;
+
+  // Writes a BMP file; "Cannot create file %s" when it cannot be created, and a
+  // file that cannot be written completely is removed again.
+  void SaveToFile(const std::string& path) const;
+
+  // A new device-dependent copy for the clipboard (CF_BITMAP).
+  BitmapHandle SaveToClipboardFormat() const;
+
+ private:
+  void ReleaseCanvas();
+
+  int width_ = 0;
+  int height_ = 0;
+  BitmapHandle bitmap_;
+  std::uint8_t* bits_ = nullptr;
+  MemoryDc canvas_;
+  HGDIOBJ canvasPrevious_ = nullptr;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The system clipboard: open, empty, hand over one handle, close.
+
+#include <windows.h>
+
+class TClipboard {
+ public:
+  explicit TClipboard(HWND owner) : owner_(owner) {}
+
+  // Replaces the clipboard's contents with one handle, which the clipboard then
+  // owns. Throws "Cannot open clipboard" when another program holds it open;
+  // the handle is then left to the caller.
+  void SetAsHandle(UINT format, HANDLE data);
+
+ private:
+  HWND owner_;
+};

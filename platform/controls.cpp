@@ -1,0 +1,186 @@
+#include "platform/controls.h"
+
+#include <algorithm>
+
+#include "platform/form.h"
+#include "platform/layout.h"
+
+void TComponent::ReadLayout(const LayoutNode& node) { Tag = static_cast<int>(node.Integer("Tag", 0)); }
+
+FontHandle CreateLayoutFont(const LayoutNode& node, const char* defaultName, int defaultHeight) {
+  const std::string name = node.Text("FontName", defaultName);
+  const int height = static_cast<int>(node.Integer("FontHeight", defaultHeight));
+  return FontHandle(CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                                name.c_str()));
+}
+
+COLORREF ColorFromName(const std::string& name, COLORREF fallback) {
+  if (name == "clBtnFace") return GetSysColor(COLOR_BTNFACE);
+  if (name == "clWindow") return GetSysColor(COLOR_WINDOW);
+  if (name == "clWindowText") return GetSysColor(COLOR_WINDOWTEXT);
+  if (name == "clNavy") return RGB(0, 0, 128);
+  if (name == "clWhite") return RGB(255, 255, 255);
+  if (name == "clBlack") return RGB(0, 0, 0);
+  return fallback;
+}
+
+// TControl
+
+void TControl::ReadLayout(const LayoutNode& node) {
+  TComponent::ReadLayout(node);
+  Left = static_cast<int>(node.Integer("Left", 0));
+  Top = static_cast<int>(node.Integer("Top", 0));
+  Width = static_cast<int>(node.Integer("Width", 0));
+  Height = static_cast<int>(node.Integer("Height", 0));
+  TabOrder = static_cast<int>(node.Integer("TabOrder", -1));
+  Caption = node.Text("Caption", "");
+  if (Owner) OnClick = Owner->NotifyHandler(node.Text("OnClick", ""));
+  if (node.Find("FontName") || node.Find("FontHeight")) ownFont_ = CreateLayoutFont(node, "MS Sans Serif", -11);
+}
+
+HWND TControl::CreateChild(const char* className, const char* text, DWORD style, int x, int y, int width,
+                           int height, HWND parent, HFONT font) {
+  if (!controlId_ && Owner) controlId_ = Owner->NextControlId();
+  HWND window = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId_)),
+                                GetModuleHandleA(nullptr), nullptr);
+  if (window) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_ ? ownFont_.Get() : font), FALSE);
+  return window;
+}
+
+bool TControl::Owns(HWND window) const { return window && window == window_; }
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::SetFocus() {
+  if (Owner) Owner->SetActiveControl(this);
+}
+
+// TButton
+
+void TButton::ReadLayout(const LayoutNode& node) {
+  TControl::ReadLayout(node);
+  Default = node.Flag("Default", false);
+  Cancel = node.Flag("Cancel", false);
+}
+
+void TButton::CreateHandle(HWND parent, HFONT parentFont) {
+  DWORD style = WS_TABSTOP | WS_GROUP | (Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  window_ = CreateChild("BUTTON", Caption.c_str(), style, Left, Top, Width, Height, parent, parentFont);
+}
+
+// TLabel
+
+void TLabel::ReadLayout(const LayoutNode& node) {
+  TControl::ReadLayout(node);
+  WordWrap = node.Flag("WordWrap", false);
+}
+
+void TLabel::CreateHandle(HWND parent, HFONT parentFont) {
+  DWORD style = WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
+  window_ = CreateChild("STATIC", Caption.c_str(), style, Left, Top, Width, Height, parent, parentFont);
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+  Caption = caption;
+  if (window_) SetWindowTextA(window_, Caption.c_str());
+}
+
+// TBevel
+
+void TBevel::CreateHandle(HWND parent, HFONT parentFont) {
+  window_ = CreateChild("STATIC", "", SS_ETCHEDHORZ, Left, Top + Height - 2, Width, 2, parent, parentFont);
+}
+
+// TRadioGroup: a group box with its radio buttons as siblings on the form, so the
+// dialog manager's Tab and arrow keys reach them without a nested parent.
+
+void TRadioGroup::ReadLayout(const LayoutNode& node) {
+  TControl::ReadLayout(node);
+  Items = node.Strings("Items");
+  initialIndex_ = static_cast<int>(node.Integer("ItemIndex", -1));
+}
+
+void TRadioGroup::CreateHandle(HWND parent, HFONT parentFont) {
+  window_ = CreateChild("BUTTON", Caption.c_str(), BS_GROUPBOX, Left, Top, Width, Height, parent, parentFont);
+  HFONT font = ownFont_ ? ownFont_.Get() : parentFont;
+  int textHeight = 13;
+  {
+    HDC dc = GetDC(parent);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICA metrics;
+    if (GetTextMetricsA(dc, &metrics)) textHeight = metrics.tmHeight;
+    SelectObject(dc, previous);
+    ReleaseDC(parent, dc);
+  }
+  const int count = static_cast<int>(Items.size());
+  if (count == 0) return;
+  const int room = Height - textHeight - 5;
+  const int itemHeight = room / count;
+  const int topMargin = textHeight + 1 + (room % count) / 2;
+  for (int i = 0; i < count; ++i) {
+    DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+    const int id = Owner ? Owner->NextControlId() : 0;
+    HWND button = CreateWindowExA(0, "BUTTON", Items[i].c_str(), WS_CHILD | WS_VISIBLE | style, Left + 8,
+                                  Top + topMargin + i * itemHeight, Width - 10 - 6, itemHeight, parent,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                  nullptr);
+    SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    buttons_.push_back(button);
+  }
+  SetItemIndex(initialIndex_);
+}
+
+bool TRadioGroup::Owns(HWND window) const {
+  return window && (window == window_ || std::find(buttons_.begin(), buttons_.end(), window) != buttons_.end());
+}
+
+int TRadioGroup::ItemIndex() const {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    if (SendMessageA(buttons_[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    SendMessageA(buttons_[i], BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Only the checked button is a tab stop, as in a dialog's radio group.
+    LONG style = GetWindowLongA(buttons_[i], GWL_STYLE);
+    bool stop = static_cast<int>(i) == index || (index < 0 && i == 0);
+    SetWindowLongA(buttons_[i], GWL_STYLE, stop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
+  }
+}
+
+void TRadioGroup::FocusSelected() {
+  int index = ItemIndex();
+  HWND target = buttons_.empty() ? window_ : buttons_[index < 0 ? 0 : static_cast<std::size_t>(index)];
+  ::SetFocus(target);
+}
+
+// TTimer
+
+void TTimer::ReadLayout(const LayoutNode& node) {
+  TComponent::ReadLayout(node);
+  Interval = static_cast<unsigned>(node.Integer("Interval", 1000));
+  enabled_ = node.Flag("Enabled", true);
+  if (Owner) OnTimer = Owner->NotifyHandler(node.Text("OnTimer", ""));
+}
+
+void TTimer::Start() {
+  if (window_ && enabled_ && Interval > 0 && OnTimer) SetTimer(window_, id_, Interval, nullptr);
+}
+
+void TTimer::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (!window_) return;
+  KillTimer(window_, id_);
+  Start();
+}
+
+TTimer::~TTimer() {
+  if (window_) KillTimer(window_, id_);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The system's common dialogs the program uses.
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/component.h"
+
+// The save dialog for pictures. Keeps the last confirmed name and offers it again.
+class TSavePictureDialog : public TComponent {
+ public:
+  std::string DefaultExt;
+  std::string Filter;  // "Description|*.ext|..." pairs
+  std::string InitialDir;
+  std::string FileName;
+  void ReadLayout(const LayoutNode& node) override;
+  bool Execute(HWND owner);
+};

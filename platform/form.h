@@ -1,0 +1,130 @@
+#pragma once
+// A top-level window created from a layout resource, with its components and the
+// handlers they name bound by name.
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/controls.h"
+#include "platform/handles.h"
+#include "platform/layout.h"
+#include "platform/window.h"
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+constexpr int mrNone = 0;
+constexpr int mrCancel = 2;
+
+using TCloseEvent = std::function<void(TComponent* sender, TCloseAction& action)>;
+using TKeyEvent = std::function<void(TComponent* sender, WORD& key, unsigned shift)>;
+using TMessageHandler = std::function<LRESULT(WPARAM wParam, LPARAM lParam)>;
+
+class TMenuItem;
+
+class TForm : public TComponent, public MessageTarget {
+ public:
+  explicit TForm(std::string layoutName);
+  ~TForm() override;
+
+  // Reads the layout, creates the window and the components, binds the handlers
+  // and runs OnCreate. An error in OnCreate goes to the error box; the form stays.
+  void Load();
+
+  HWND Handle() const { return window_; }
+  void Show();
+  void Hide();
+  int ShowModal();
+  void Close();
+  void Release();
+  bool Visible() const;
+  bool Modal() const { return modal_; }
+
+  int ModalResult = mrNone;
+  int Left = 0, Top = 0;
+  int Width() const;   // outer size
+  int Height() const;
+  int ClientWidth = 0, ClientHeight = 0;
+  std::string Caption;
+  TBorderStyle BorderStyle = TBorderStyle::bsSizeable;
+  bool StayOnTop = false;
+  bool ScreenCenter = false;
+  bool KeyPreview = false;
+  COLORREF Color = 0;
+  HFONT Font() const { return font_.Get(); }
+
+  TNotifyEvent OnCreate, OnShow, OnDestroy;
+  TCloseEvent OnClose;
+  TKeyEvent OnKeyDown;
+
+  void SetBounds(int left, int top, int width, int height);
+
+  // Used by the message loop: key preview and dialog-style navigation.
+  bool PreviewKey(MSG& message);
+  bool UsesDialogKeys() const { return true; }
+
+  // For components while the layout is read.
+  TNotifyEvent NotifyHandler(const std::string& name) const;
+  int NextControlId() { return nextControlId_++; }
+  void SetActiveControl(TControl* control);
+
+  LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  // Handlers and components that the layout names, registered by the form class.
+  void Bind(const std::string& name, TNotifyEvent handler);
+  void BindClose(const std::string& name, TCloseEvent handler);
+  void BindKey(const std::string& name, TKeyEvent handler);
+  template <typename T>
+  void Component(const std::string& name, T** slot) {
+    componentSlots_.push_back([this, name, slot] { *slot = dynamic_cast<T*>(FindComponent(name)); });
+  }
+  // A message handler of the form's own window, run before the platform's.
+  void HandleMessage(UINT message, TMessageHandler handler) { messageHandlers_[message] = std::move(handler); }
+
+  TComponent* FindComponent(const std::string& name) const;
+  const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
+
+ private:
+  void ReadFormLayout(const LayoutNode& node);
+  void CreateComponents(const LayoutNode& node, TComponent* parent);
+  void CreateFormWindow();
+  void PlaceOnFirstShow();
+  void ApplyFocus();
+  void DoClose(TCloseAction& action);
+  TControl* ControlForWindow(HWND window) const;
+  TButton* DefaultButton() const;
+  TButton* CancelButton() const;
+  TMenuItem* MenuItemForId(int id) const;
+  LRESULT CommandMessage(WPARAM wParam, LPARAM lParam);
+
+  std::string layoutName_;
+  std::string className_;
+  HWND window_ = nullptr;
+  FontHandle font_;
+  BrushHandle brush_;
+  bool modal_ = false;
+  bool shownBefore_ = false;
+  int nextControlId_ = 100;
+  TControl* activeControl_ = nullptr;
+  HWND savedFocus_ = nullptr;
+  std::vector<std::unique_ptr<TComponent>> components_;
+  std::map<std::string, TNotifyEvent> notifyHandlers_;
+  std::map<std::string, TCloseEvent> closeHandlers_;
+  std::map<std::string, TKeyEvent> keyHandlers_;
+  std::vector<std::function<void()>> componentSlots_;
+  std::map<UINT, TMessageHandler> messageHandlers_;
+};
+
+// The layout text embedded as resource type "LAYOUT" under this name.
+std::string LoadLayoutResource(const std::string& name);
+
+using ComponentFactory = std::function<std::unique_ptr<TComponent>()>;
+// Lets the program add its own component classes to the ones layouts may name.
+void RegisterComponentClass(const std::string& className, ComponentFactory factory);

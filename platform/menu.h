@@ -1,0 +1,42 @@
+#pragma once
+// A popup menu and its entries; the default entry shows in bold.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handles.h"
+
+class TMenuItem : public TComponent {
+ public:
+  std::string Caption;  // "-" is a separator
+  bool Default = false;
+  TNotifyEvent OnClick;
+  int Command() const { return command_; }
+  void ReadLayout(const LayoutNode& node) override;
+  void Click();
+
+ private:
+  int command_ = 0;
+  friend class TPopupMenu;
+};
+
+class TPopupMenu : public TComponent {
+ public:
+  bool AutoPopup = true;
+  std::vector<TMenuItem*> Items;
+  void ReadLayout(const LayoutNode& node) override;
+
+  // Builds the system menu from the entries (once all of them exist).
+  void Build();
+  // Shows the menu left-aligned at a screen position. The chosen entry's click
+  // arrives later as WM_COMMAND on the owner window, like any menu command.
+  void Popup(int x, int y, HWND owner);
+  HMENU Handle() const { return menu_.Get(); }
+  TMenuItem* ItemForCommand(int command) const;
+
+ private:
+  MenuHandle menu_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// One window procedure for all of the program's windows: it finds the C++ object
+// in GWLP_USERDATA and hands it the message. Exceptions stop there and go to the
+// application's error box; none ever unwinds through Windows.
+
+#include <windows.h>
+
+class MessageTarget {
+ public:
+  virtual ~MessageTarget() = default;
+  virtual LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+// Registers (once) a window class served by the shared window procedure.
+void RegisterTargetClass(const char* className, HICON icon = nullptr);
+
+// Creates a window of such a class for target; the target gets every message from
+// WM_NCCREATE on. Returns null when the window cannot be created.
+HWND CreateTargetWindow(MessageTarget* target, const char* className, const char* caption, DWORD exStyle,
+                        DWORD style, int x, int y, int width, int height, HWND parent);
+
+// Stops the shared procedure from calling target again (its object is going away).
+void DetachTarget(HWND window);

@@ -1,0 +1,164 @@
+#include "shell/main_form.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <memory>
+
+#include "capture/delivery.h"
+#include "capture/screen_capture.h"
+#include "platform/application.h"
+#include "shell/startup.h"
+#include "support/literals.h"
+
+namespace {
+
+constexpr UINT kTrayIconId = 10;
+
+// True from the moment a capture begins until it has ended; captures never nest.
+bool CaptureInProgress = false;
+
+}  // namespace
+
+TMainForm::TMainForm() : TForm("MainForm") {
+  Component("Popup", &Popup);
+  Component("mnStampante", &mnStampante);
+  Component("mnAbout", &mnAbout);
+  Component("mnFotoscatto", &mnFotoscatto);
+  Component("N1", &N1);
+  Component("mnOpzioni", &mnOpzioni);
+  Component("SavePictureDialog1", &SavePictureDialog1);
+  Bind("FormCreate", [this](TComponent* s) { FormCreate(s); });
+  Bind("CommonMenuClick", [this](TComponent* s) { CommonMenuClick(s); });
+  HandleMessage(WM_TRAYNOTIFY, [this](WPARAM w, LPARAM l) { return WMTrayNotify(w, l); });
+  // The shell announces a new taskbar after it restarts; the icon must be added again.
+  taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
+  HandleMessage(taskbarCreated_, [this](WPARAM, LPARAM) {
+    if (iconAdded_) AddTrayIcon();
+    return LRESULT(0);
+  });
+}
+
+TMainForm::~TMainForm() { RemoveTrayIcon(); }
+
+void TMainForm::FormCreate(TComponent*) {
+  FBusy = false;
+  Application().OnMessage = [this](MSG& message, bool& handled) { AppMessageHook(message, handled); };
+
+  icon_.Reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, 16, 16, 0)));
+  FTrayIconData.cbSize = sizeof(TrayIconDataV1);
+  FTrayIconData.hWnd = Handle();
+  FTrayIconData.uID = kTrayIconId;
+  FTrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  FTrayIconData.uCallbackMessage = WM_TRAYNOTIFY;
+  FTrayIconData.hIcon = icon_.Get();
+  const std::string tip = UnscrambleText(kTooltipLiteral).substr(0, sizeof(FTrayIconData.szTip) - 1);
+  std::memcpy(FTrayIconData.szTip, tip.c_str(), tip.size() + 1);
+
+  AddTrayIcon();
+  iconAdded_ = true;
+  RegisterHotKey(Handle(), 1, 0, VK_SNAPSHOT);
+  LoadDestination();
+}
+
+void TMainForm::AddTrayIcon() {
+  Shell_NotifyIconA(NIM_ADD, reinterpret_cast<PNOTIFYICONDATAA>(&FTrayIconData));
+}
+
+void TMainForm::RemoveTrayIcon() {
+  if (!iconAdded_) return;
+  iconAdded_ = false;
+  Shell_NotifyIconA(NIM_DELETE, reinterpret_cast<PNOTIFYICONDATAA>(&FTrayIconData));
+}
+
+void TMainForm::AppMessageHook(MSG& message, bool& handled) {
+  if (message.message == WM_HOTKEY) {
+    handled = true;
+    CaptureAndDeliver();
+  } else if (message.message == CloseMessage) {
+    handled = true;
+    QuitProgram();
+  }
+}
+
+LRESULT TMainForm::WMTrayNotify(WPARAM, LPARAM lParam) {
+  if (FBusy) return 0;
+  POINT cursor = {};
+  GetCursorPos(&cursor);
+  if (lParam == WM_LBUTTONDBLCLK) {
+    CaptureAndDeliver();
+  } else if (lParam == WM_RBUTTONDOWN) {
+    // The menu closes on a click elsewhere only when our window is in front.
+    SetForegroundWindow(Handle());
+    Popup->Popup(cursor.x, cursor.y, Handle());
+  }
+  return 0;
+}
+
+void TMainForm::CommonMenuClick(TComponent* sender) {
+  if (FBusy) {
+    SetForegroundWindow(Handle());
+    return;
+  }
+  FBusy = true;
+  struct ClearBusy {
+    bool& busy;
+    ~ClearBusy() { busy = false; }
+  } clear{FBusy};
+  if (sender == mnFotoscatto) {
+    CaptureAndDeliver();
+  } else if (sender == mnStampante) {
+    if (ShowPrinterSetup) ShowPrinterSetup();
+  } else if (sender == mnOpzioni) {
+    if (ShowOptions) ShowOptions();
+  } else if (sender == mnAbout) {
+    if (ShowAboutBox) ShowAboutBox();
+  }
+}
+
+void TMainForm::QuitProgram() {
+  RemoveTrayIcon();
+  Application().Terminate();
+}
+
+void TMainForm::CaptureAndDeliver() {
+  if (CaptureInProgress) {
+    SetForegroundWindow(Handle());
+    return;
+  }
+  CaptureInProgress = true;
+  struct ClearFlag {
+    ~ClearFlag() { CaptureInProgress = false; }
+  } clear;
+
+  // Grabbed before the notice exists, so the image never shows it.
+  std::unique_ptr<TBitmap> image =
+      CaptureScreenRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  if (!image) return;
+
+  TCaptureDestination destination = FDestination;
+  if (destination == cdAsk) {
+    SetForegroundWindow(Handle());
+    destination = AskDestination ? AskDestination() : cdAsk;
+  }
+  Deliver(destination, *image);
+}
+
+void TMainForm::Deliver(TCaptureDestination destination, const TBitmap& image) {
+  switch (destination) {
+    case cdPrinter:
+      break;
+    case cdClipboard:
+      DeliverToClipboard(image, Application().Handle());
+      break;
+    case cdFile:
+      DeliverToFile(image, *SavePictureDialog1, Application().Handle());
+      break;
+    default:
+      break;  // nothing chosen, or a code the program never writes
+  }
+}
+
+void TMainForm::LoadDestination() {}
+
+void TMainForm::SetDestination(TCaptureDestination code) { FDestination = code; }

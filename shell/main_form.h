@@ -1,0 +1,70 @@
+#pragma once
+// The hidden main form: it owns the tray icon, the Print Screen hot key, the
+// application-wide message hook, the tray menu and the current destination.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/bitmap.h"
+#include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/menu.h"
+#include "support/destination.h"
+
+constexpr UINT WM_TRAYNOTIFY = WM_APP + 1;
+
+// The first, 88-byte layout of the shell's notification-icon record.
+struct TrayIconDataV1 {
+  DWORD cbSize;
+  HWND hWnd;
+  UINT uID;
+  UINT uFlags;
+  UINT uCallbackMessage;
+  HICON hIcon;
+  CHAR szTip[64];
+};
+
+class TMainForm : public TForm {
+ public:
+  TMainForm();
+  ~TMainForm() override;
+
+  TPopupMenu* Popup = nullptr;
+  TMenuItem* mnStampante = nullptr;
+  TMenuItem* mnAbout = nullptr;
+  TMenuItem* mnFotoscatto = nullptr;
+  TMenuItem* N1 = nullptr;
+  TMenuItem* mnOpzioni = nullptr;
+  TSavePictureDialog* SavePictureDialog1 = nullptr;
+
+  void FormCreate(TComponent* sender);
+  void CommonMenuClick(TComponent* sender);
+  LRESULT WMTrayNotify(WPARAM wParam, LPARAM lParam);
+  void AppMessageHook(MSG& message, bool& handled);
+
+  void CaptureAndDeliver();
+  void QuitProgram();
+  void LoadDestination();
+  void SetDestination(TCaptureDestination code);
+  TCaptureDestination Destination() const { return FDestination; }
+
+  // The commands behind the menu entries that other forms provide.
+  std::function<void()> ShowPrinterSetup;
+  std::function<void()> ShowOptions;
+  std::function<void()> ShowAboutBox;
+  std::function<TCaptureDestination()> AskDestination;  // shows the chooser
+
+ private:
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  void Deliver(TCaptureDestination destination, const TBitmap& image);
+
+  TrayIconDataV1 FTrayIconData = {};
+  TCaptureDestination FDestination = cdAsk;
+  bool FBusy = false;
+  bool iconAdded_ = false;
+  IconHandle icon_;
+  UINT taskbarCreated_ = 0;
+};

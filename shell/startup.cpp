@@ -1,0 +1,5 @@
+#include "shell/startup.h"
+
+UINT CloseMessage = 0;
+
+void RegisterCloseMessage() { CloseMessage = RegisterWindowMessageA("Chiudi_Fotoscatto_Dravonel"); }

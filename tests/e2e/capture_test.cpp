@@ -1,0 +1,302 @@
+// The resident program end to end: tray icon, hot key, chooser, clipboard and file
+// deliveries, errors, and the ways it ends.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/driver.h"
+
+using namespace e2e;
+
+namespace {
+
+class ResidentProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StoreDestination(0);  // ask each time
+    PutTextOnClipboard("before");
+  }
+
+  // Starts a capture with the Print Screen key and waits for the chooser.
+  HWND CaptureToChooser(Program& program) {
+    PressKey(VK_SNAPSHOT);
+    return program.WaitForWindow("TFrScegli", "Fotoscatto");
+  }
+
+  static bool ChooserGone(const Program& program) {
+    return WaitFor([&] { return program.FindWindowOf("TFrScegli") == nullptr; }, 5000);
+  }
+};
+
+TEST_F(ResidentProgram, IconIsPresentWhileRunningAndQuitEndsWithExitCodeZero) {
+  Program program;
+  ASSERT_TRUE(program.MainWindow());
+  EXPECT_TRUE(program.IconPresent());
+  program.PostClose();
+  DWORD code = 1234;
+  ASSERT_TRUE(program.WaitForExit(10000, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_FALSE(program.IconPresent());
+}
+
+TEST_F(ResidentProgram, QuitRemovesTheIconBeforeTheProcessEnds) {
+  Program program;
+  ASSERT_TRUE(program.IconPresent());
+  // Delivered straight to the window procedure, the close message does nothing.
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(program.MainWindow(), CloseMessageNumber(), 0, 0, SMTO_ABORTIFHUNG, 3000, &result);
+  Pump(300);
+  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(program.IconPresent());
+  // Posted, it quits: the icon goes away while the process is still winding down or gone.
+  program.PostClose();
+  EXPECT_TRUE(program.WaitForExit(10000));
+}
+
+TEST_F(ResidentProgram, PrintScreenCapturesButAltPrintScreenDoesNot) {
+  Program program;
+  PressKey(VK_SNAPSHOT, /*alt=*/true);
+  Pump(1500);
+  EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr) << "Alt+Print Screen must not capture";
+  HWND chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser) << "Print Screen must capture";
+  ClickButton(chooser, "Annulla");
+  EXPECT_TRUE(ChooserGone(program));
+}
+
+TEST_F(ResidentProgram, ClipboardGetsExactlyOneBitmapOfTheScreen) {
+  Program program;
+  PatternWindow pattern;
+  HWND chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
+  ClickButton(chooser, "&Appunti");
+  ASSERT_TRUE(ChooserGone(program));
+  ASSERT_TRUE(WaitFor([] { return ClipboardText() != "before"; }));
+  Pump(300);
+  std::vector<UINT> formats = ClipboardFormats();
+  // CF_DIB and friends may be synthesised by the system from the one bitmap.
+  EXPECT_NE(std::find(formats.begin(), formats.end(), static_cast<UINT>(CF_BITMAP)), formats.end());
+  EXPECT_EQ(std::find(formats.begin(), formats.end(), static_cast<UINT>(CF_TEXT)), formats.end())
+      << "what was on the clipboard before must be gone";
+  Image image;
+  ASSERT_TRUE(ReadClipboardBitmap(image));
+  EXPECT_EQ(image.width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(image.height, GetSystemMetrics(SM_CYSCREEN));
+  int wrong = 0;
+  for (int y = 0; y < image.height; y += 7) {
+    for (int x = 0; x < image.width; x += 5) {
+      COLORREF c = PatternWindow::Expected(x, y);
+      std::uint32_t expected = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+      if (image.At(x, y) != expected) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels differ from the pattern on the screen";
+}
+
+TEST_F(ResidentProgram, FileDeliveryWritesA24BitBmpAddsTheExtensionAndReplacesWithoutAsking) {
+  const std::string base = ScratchDir() + "\\shot";
+  const std::string path = base + ".bmp";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("old contents", f);
+    std::fclose(f);
+  }
+  Program program;
+  PatternWindow pattern;
+  HWND chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
+  ClickButton(chooser, "&File");
+  ASSERT_TRUE(AnswerSaveDialog(program, base));  // typed without an extension
+  Image image;
+  std::vector<std::uint8_t> headers;
+  ASSERT_TRUE(WaitFor([&] { return ReadBmpFile(path, image, &headers); }));
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_EQ(image.width, w);
+  EXPECT_EQ(image.height, h);
+  auto u16 = [&](int at) { return headers[at] | headers[at + 1] << 8; };
+  auto u32 = [&](int at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
+  const std::uint32_t row = ((w * 24 + 31) / 32) * 4;
+  EXPECT_EQ(u32(2), 54 + row * h) << "file size";
+  EXPECT_EQ(u32(10), 54u) << "pixel offset: no colour table";
+  EXPECT_EQ(u32(14), 40u) << "BITMAPINFOHEADER";
+  EXPECT_EQ(u16(26), 1) << "planes";
+  EXPECT_EQ(u16(28), 24) << "bits per pixel";
+  EXPECT_EQ(u32(30), 0u) << "BI_RGB";
+  int wrong = 0;
+  for (int y = 0; y < h; y += 11) {
+    for (int x = 0; x < w; x += 3) {
+      COLORREF c = PatternWindow::Expected(x, y);
+      if (image.At(x, y) != static_cast<std::uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c))) {
+        ++wrong;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(program.FindWindowOf("#32770"), nullptr) << "no question before replacing";
+}
+
+TEST_F(ResidentProgram, ChooserKeysAndCancelDeliverNothing) {
+  Program program;
+  struct Case {
+    const char* how;
+  } cases[] = {{"Annulla"}, {"Esc"}, {"close box"}};
+  for (const Case& c : cases) {
+    HWND chooser = CaptureToChooser(program);
+    ASSERT_TRUE(chooser) << c.how;
+    const std::string how = c.how;
+    if (how == "Annulla") {
+      ClickButton(chooser, "Annulla");
+    } else if (how == "Esc") {
+      SetForegroundWindow(chooser);
+      Pump(200);
+      PressKey(VK_ESCAPE);
+    } else {
+      PostMessageA(chooser, WM_CLOSE, 0, 0);
+    }
+    EXPECT_TRUE(ChooserGone(program)) << how;
+    Pump(300);
+    EXPECT_EQ(ClipboardText(), "before") << how;
+    EXPECT_EQ(program.FindWindowOf("#32770"), nullptr) << how << ": no save dialog";
+  }
+}
+
+TEST_F(ResidentProgram, EnterPicksTheFocusedButtonWhichIsStampanteAtFirst) {
+  Program program;
+  HWND chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
+  SetForegroundWindow(chooser);
+  Pump(200);
+  // Tab twice moves to "&Appunti"; Enter then presses it.
+  PressKey(VK_TAB);
+  PressKey(VK_TAB);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(ChooserGone(program));
+  EXPECT_TRUE(WaitFor([] { return ClipboardText() != "before"; }));
+
+  // A new showing starts on "&Stampante" again; Alt+F takes the file button.
+  PutTextOnClipboard("before");
+  chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
+  SetForegroundWindow(chooser);
+  Pump(200);
+  PressKey('F', /*alt=*/true);
+  HWND save = program.WaitForWindow("#32770", nullptr, 5000);
+  ASSERT_TRUE(save) << "Alt+F must press \"&File\"";
+  PostMessageA(save, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(save) || !IsWindowVisible(save); }));
+
+  chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
+  SetForegroundWindow(chooser);
+  Pump(200);
+  PressKey(VK_RETURN);  // "&Stampante": the printer, which delivers nowhere else
+  ASSERT_TRUE(ChooserGone(program));
+  Pump(500);
+  EXPECT_EQ(ClipboardText(), "before");
+  EXPECT_EQ(program.FindWindowOf("#32770", nullptr), nullptr);
+}
+
+TEST_F(ResidentProgram, SecondPrintScreenWhileChooserIsOpenStartsNothing) {
+  Program program;
+  HWND chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
+  PressKey(VK_SNAPSHOT);
+  Pump(500);
+  ClickButton(chooser, "Annulla");
+  ASSERT_TRUE(ChooserGone(program));
+  Pump(1500);
+  EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr) << "the second press must not queue a capture";
+}
+
+TEST_F(ResidentProgram, BusyClipboardGivesAnErrorBoxAndTheNextCaptureWorks) {
+  Program program;
+  {
+    ClipboardHolder holder;
+    HWND chooser = CaptureToChooser(program);
+    ASSERT_TRUE(chooser);
+    ClickButton(chooser, "&Appunti");
+    EXPECT_EQ(TakeErrorBox(program), "Cannot open clipboard");
+  }
+  HWND chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser) << "the next capture must start";
+  ClickButton(chooser, "&Appunti");
+  EXPECT_TRUE(WaitFor([] { return ClipboardText() != "before"; }));
+}
+
+TEST_F(ResidentProgram, UnwritableFileGivesCannotCreateFileWithTheName) {
+  const std::string path = ScratchDir() + "\\no-such-folder\\shot.bmp";
+  Program program;
+  HWND chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
+  ClickButton(chooser, "&File");
+  ASSERT_TRUE(AnswerSaveDialog(program, path));
+  EXPECT_EQ(TakeErrorBox(program), "Cannot create file " + path);
+  chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser) << "the next capture must start";
+  ClickButton(chooser, "Annulla");
+}
+
+TEST_F(ResidentProgram, TrayDoubleClickCapturesAndOtherMouseEventsDoNothing) {
+  Program program;
+  for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP, WM_MOUSEMOVE}) {
+    program.Tray(message);
+  }
+  Pump(800);
+  EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr);
+  EXPECT_EQ(program.FindWindowOf("#32768"), nullptr) << "no menu";
+  program.Tray(WM_LBUTTONDBLCLK);
+  HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
+  ASSERT_TRUE(chooser);
+  ClickButton(chooser, "Annulla");
+}
+
+TEST_F(ResidentProgram, RightButtonOpensTheMenuWhoseFirstEntryCaptures) {
+  Program program;
+  program.Tray(WM_RBUTTONDOWN);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr && IsWindowVisible(menu); }));
+  // Menus are private to their process under Wine; the entries themselves are
+  // checked against the layout natively, and their behaviour here.
+  SaveScreenshot("tray-menu");
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);  // the first entry, "&Fotoscatto"
+  HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
+  ASSERT_TRUE(chooser);
+  SaveScreenshot("chooser");
+  ClickButton(chooser, "Annulla");
+}
+
+TEST_F(ResidentProgram, ArgumentsDoNotBreakStartUp) {
+  for (const char* arguments : {"start", "START", "Start", "/start", "starting", "-start", "x start"}) {
+    Program program(arguments);
+    EXPECT_TRUE(program.IconPresent()) << arguments;
+    program.PostClose();
+    DWORD code = 1;
+    EXPECT_TRUE(program.WaitForExit(10000, &code)) << arguments;
+    EXPECT_EQ(code, 0u) << arguments;
+  }
+}
+
+TEST_F(ResidentProgram, WindowsEndingAndCloseMessagesEndTheProgram) {
+  struct Case {
+    const char* how;
+  } cases[] = {{"WM_CLOSE to the main window"}, {"WM_CLOSE to the application window"}, {"end of session"}};
+  for (const Case& c : cases) {
+    Program program;
+    ASSERT_TRUE(program.IconPresent()) << c.how;
+    const std::string how = c.how;
+    if (how == "WM_CLOSE to the main window") {
+      PostMessageA(program.MainWindow(), WM_CLOSE, 0, 0);
+    } else if (how == "WM_CLOSE to the application window") {
+      PostMessageA(program.AppWindow(), WM_CLOSE, 0, 0);
+    } else {
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutA(program.AppWindow(), WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 3000, &answer);
+      EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the program may always end";
+      SendMessageTimeoutA(program.AppWindow(), WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 3000, &answer);
+    }
+    DWORD code = 1;
+    EXPECT_TRUE(program.WaitForExit(10000, &code)) << how;
+    EXPECT_EQ(code, 0u) << how;
+  }
+}
+
+}  // namespace

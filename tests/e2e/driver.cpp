@@ -1,0 +1,460 @@
+#include "tests/e2e/driver.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace e2e {
+
+std::string ProgramPath() {
+  const char* path = std::getenv("FOTOSCATTO_EXE");
+  return path ? path : "Fotoscatto.exe";
+}
+
+std::string ScratchDir() {
+  const char* dir = std::getenv("FOTOSCATTO_SCRATCH");
+  std::string path = dir ? dir : "C:\\fotoscatto-tests";
+  for (char& c : path) {
+    if (c == '/') c = '\\';  // the save dialog takes no forward slashes
+  }
+  CreateDirectoryA(path.c_str(), nullptr);
+  return path;
+}
+
+void Pump(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    Sleep(5);
+  } while (GetTickCount() - start < milliseconds);
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount() - start > timeoutMs) return false;
+    Pump(20);
+  }
+}
+
+UINT CloseMessageNumber() { return RegisterWindowMessageA("Chiudi_Fotoscatto_Dravonel"); }
+
+namespace {
+
+struct FindState {
+  DWORD pid;
+  const char* className;
+  const char* caption;
+  bool visibleOnly;
+  HWND found;
+};
+
+BOOL CALLBACK FindOne(HWND window, LPARAM param) {
+  auto* state = reinterpret_cast<FindState*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != state->pid) return TRUE;
+  if (state->visibleOnly && !IsWindowVisible(window)) return TRUE;
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::strcmp(name, state->className) != 0) return TRUE;
+  if (state->caption && WindowText(window) != state->caption) return TRUE;
+  state->found = window;
+  return FALSE;
+}
+
+HWND FindTopLevel(DWORD pid, const char* className, const char* caption, bool visibleOnly) {
+  FindState state{pid, className, caption, visibleOnly, nullptr};
+  EnumWindows(FindOne, reinterpret_cast<LPARAM>(&state));
+  return state.found;
+}
+
+}  // namespace
+
+Program::Program(const std::string& arguments, bool waitForIcon) {
+  std::string command = "\"" + ProgramPath() + "\"";
+  if (!arguments.empty()) command += " " + arguments;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) {
+    throw std::runtime_error("cannot start " + command);
+  }
+  WaitFor([this] { return (mainWindow_ = FindTopLevel(Pid(), "TMainForm", nullptr, false)) != nullptr; }, 20000);
+  if (waitForIcon && mainWindow_) WaitFor([this] { return IconPresent(); }, 10000);
+  // Start-up is over (hot key registered, settings read) once the program waits for input.
+  WaitForInputIdle(info_.hProcess, 10000);
+}
+
+Program::~Program() {
+  if (Running()) {
+    PostClose();
+    if (!WaitForExit(5000)) {
+      TerminateProcess(info_.hProcess, 99);
+      WaitForSingleObject(info_.hProcess, 5000);
+    }
+  }
+  CloseHandle(info_.hThread);
+  CloseHandle(info_.hProcess);
+}
+
+HWND Program::AppWindow() const { return FindTopLevel(Pid(), "TApplication", nullptr, false); }
+
+bool Program::Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+
+bool Program::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
+  bool ended = WaitFor([this] { return !Running(); }, timeoutMs);
+  if (ended && exitCode) GetExitCodeProcess(info_.hProcess, exitCode);
+  return ended;
+}
+
+bool Program::IconPresent() const {
+  NOTIFYICONDATAA data = {};
+  data.cbSize = 88;
+  data.hWnd = mainWindow_;
+  data.uID = 10;
+  data.uFlags = 0;
+  return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+}
+
+HWND Program::FindWindowOf(const char* className, const char* caption) const {
+  return FindTopLevel(Pid(), className, caption, true);
+}
+
+HWND Program::WaitForWindow(const char* className, const char* caption, DWORD timeoutMs) const {
+  HWND found = nullptr;
+  WaitFor([&] { return (found = FindWindowOf(className, caption)) != nullptr; }, timeoutMs);
+  return found;
+}
+
+void Program::PostClose() const { PostMessageA(HWND_BROADCAST, CloseMessageNumber(), 0, 0); }
+
+void Program::Tray(UINT mouseMessage) const { PostMessageA(mainWindow_, 0x8001, 10, mouseMessage); }
+
+void PressKey(WORD vk, bool alt) {
+  std::vector<INPUT> inputs;
+  auto key = [&](WORD code, bool up) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = code;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(in);
+  };
+  if (alt) key(VK_MENU, false);
+  key(vk, false);
+  key(vk, true);
+  if (alt) key(VK_MENU, true);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  Pump(50);
+}
+
+std::string WindowText(HWND window) {
+  char buffer[1024] = {};
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
+                      &result);
+  return buffer;
+}
+
+namespace {
+
+struct ChildState {
+  const char* className;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM param) {
+  auto* state = reinterpret_cast<ChildState*>(param);
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (_stricmp(name, state->className) == 0) state->found.push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> Children(HWND parent, const char* className) {
+  ChildState state{className, {}};
+  EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&state));
+  return state.found;
+}
+
+}  // namespace
+
+HWND ChildWithText(HWND parent, const char* className, const char* text) {
+  for (HWND child : Children(parent, className)) {
+    if (WindowText(child) == text) return child;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> ChildTexts(HWND parent, const char* className) {
+  std::vector<std::string> texts;
+  for (HWND child : Children(parent, className)) texts.push_back(WindowText(child));
+  return texts;
+}
+
+void ClickButton(HWND dialog, const char* caption) {
+  HWND button = ChildWithText(dialog, "Button", caption);
+  if (!button) throw std::runtime_error(std::string("no button ") + caption);
+  PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+std::string TakeErrorBox(const Program& program, DWORD timeoutMs) {
+  HWND box = program.WaitForWindow("#32770", "Fotoscatto", timeoutMs);
+  if (!box) return "";
+  std::string text;
+  for (const std::string& t : ChildTexts(box, "Static")) {
+    if (!t.empty()) text += t;
+  }
+  HWND ok = GetDlgItem(box, IDOK);
+  if (ok) PostMessageA(ok, BM_CLICK, 0, 0);
+  else PostMessageA(box, WM_COMMAND, IDOK, 0);
+  WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
+  return text;
+}
+
+// PatternWindow
+
+COLORREF PatternWindow::Expected(int x, int y) {
+  return RGB((x * 7) & 0xFF, (y * 5) & 0xFF, ((x / 16) * 40 + (y / 16) * 20) & 0xFF);
+}
+
+namespace {
+
+LRESULT CALLBACK PatternProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT r;
+    GetClientRect(window, &r);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = r.right;
+    info.bmiHeader.biHeight = -r.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(r.right) * r.bottom);
+    for (int y = 0; y < r.bottom; ++y) {
+      for (int x = 0; x < r.right; ++x) {
+        COLORREF c = PatternWindow::Expected(x, y);
+        pixels[static_cast<std::size_t>(y) * r.right + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+      }
+    }
+    SetDIBitsToDevice(dc, 0, 0, r.right, r.bottom, 0, 0, 0, r.bottom, pixels.data(), &info, DIB_RGB_COLORS);
+    EndPaint(window, &ps);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+PatternWindow::PatternWindow() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = PatternProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "E2EPattern";
+  RegisterClassA(&wc);
+  window_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "E2EPattern", "pattern", WS_POPUP | WS_VISIBLE, 0,
+                            0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                            GetModuleHandleA(nullptr), nullptr);
+  UpdateWindow(window_);
+  Pump(300);
+}
+
+PatternWindow::~PatternWindow() {
+  DestroyWindow(window_);
+  Pump(100);
+}
+
+// Clipboard
+
+std::vector<UINT> ClipboardFormats() {
+  std::vector<UINT> formats;
+  if (!OpenClipboard(nullptr)) return formats;
+  for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) formats.push_back(f);
+  CloseClipboard();
+  return formats;
+}
+
+void PutTextOnClipboard(const std::string& text) {
+  HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  if (OpenClipboard(owner)) {
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(data), text.c_str(), text.size() + 1);
+    GlobalUnlock(data);
+    SetClipboardData(CF_TEXT, data);
+    CloseClipboard();
+  }
+  // An owner that pumps no messages would stall the next EmptyClipboard elsewhere.
+  DestroyWindow(owner);
+}
+
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+bool ReadClipboardBitmap(Image& out) {
+  if (!OpenClipboard(nullptr)) return false;
+  bool ok = false;
+  if (HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) {
+    BITMAP bm = {};
+    GetObjectA(bitmap, sizeof bm, &bm);
+    out.width = bm.bmWidth;
+    out.height = bm.bmHeight;
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = out.width;
+    info.bmiHeader.biHeight = -out.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HDC dc = GetDC(nullptr);
+    ok = GetDIBits(dc, bitmap, 0, out.height, out.pixels.data(), &info, DIB_RGB_COLORS) == out.height;
+    ReleaseDC(nullptr, dc);
+    for (auto& p : out.pixels) p &= 0xFFFFFF;
+  }
+  CloseClipboard();
+  return ok;
+}
+
+ClipboardHolder::ClipboardHolder() {
+  window_ = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  OpenClipboard(window_);
+}
+
+ClipboardHolder::~ClipboardHolder() {
+  CloseClipboard();
+  DestroyWindow(window_);
+}
+
+bool ReadBmpFile(const std::string& path, Image& out, std::vector<std::uint8_t>* headers) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+  };
+  if (headers) headers->assign(bytes.begin(), bytes.begin() + 54);
+  const std::uint32_t offset = u32(10);
+  out.width = static_cast<int>(u32(18));
+  out.height = static_cast<int>(u32(22));
+  const std::uint32_t row = ((out.width * 24 + 31) / 32) * 4;
+  if (bytes.size() < offset + static_cast<std::size_t>(row) * out.height) return false;
+  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+  for (int y = 0; y < out.height; ++y) {
+    const std::uint8_t* src = &bytes[offset + static_cast<std::size_t>(out.height - 1 - y) * row];
+    for (int x = 0; x < out.width; ++x) {
+      out.pixels[static_cast<std::size_t>(y) * out.width + x] = src[x * 3] | src[x * 3 + 1] << 8 | src[x * 3 + 2] << 16;
+    }
+  }
+  return true;
+}
+
+void SaveScreenshot(const std::string& name) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  BitBlt(dc, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const std::uint32_t row = ((w * 24 + 31) / 32) * 4;
+  const std::uint32_t image = row * h;
+  std::ofstream out(ScratchDir() + "\\" + name + ".bmp", std::ios::binary);
+  auto put = [&](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  out.put('B');
+  out.put('M');
+  put(54 + image, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(w, 4);
+  put(h, 4);
+  put(1, 2);
+  put(24, 2);
+  put(0, 4);
+  put(image, 4);
+  put(0, 4);
+  put(0, 4);
+  put(0, 4);
+  put(0, 4);
+  out.write(static_cast<const char*>(bits), image);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
+
+bool AnswerSaveDialog(const Program& program, const std::string& fileName) {
+  HWND dialog = program.WaitForWindow("#32770", nullptr, 10000);
+  if (!dialog) return false;
+  HWND edit = GetDlgItem(dialog, 0x47c);
+  if (!edit) return false;
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fileName.c_str()));
+  SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  return true;
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+namespace {
+constexpr char kSettingsKey[] = "Software\\Dravonel\\Fotoscatto";
+}
+
+void StoreDestinationRaw(DWORD type, const void* data, DWORD size) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+      ERROR_SUCCESS) {
+    RegSetValueExA(key, "Destinazione", 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+  }
+}
+
+void StoreDestination(DWORD value) { StoreDestinationRaw(REG_DWORD, &value, sizeof value); }
+
+void DeleteSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey); }
+
+bool ReadStoredValue(DWORD& type, std::vector<std::uint8_t>& data) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  DWORD size = 0;
+  bool ok = RegQueryValueExA(key, "Destinazione", nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+  if (ok) {
+    data.resize(size);
+    ok = RegQueryValueExA(key, "Destinazione", nullptr, &type, data.data(), &size) == ERROR_SUCCESS;
+  }
+  RegCloseKey(key);
+  return ok;
+}
+
+}  // namespace e2e

@@ -1,0 +1,111 @@
+#pragma once
+// Drives the real Fotoscatto.exe from another process, as a user and as Windows
+// would: keys through SendInput, tray callbacks, the close message, the dialogs'
+// buttons; and reads back the clipboard, files, the registry and the screen.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+std::string ProgramPath();  // Fotoscatto.exe, given by the build
+std::string ScratchDir();   // a folder for the tests' files, as a Windows path
+
+// Keeps the test's own windows responsive while it waits.
+void Pump(DWORD milliseconds);
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+
+class Program {
+ public:
+  explicit Program(const std::string& arguments = "", bool waitForIcon = true);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  DWORD Pid() const { return info_.dwProcessId; }
+  HWND MainWindow() const { return mainWindow_; }
+  HWND AppWindow() const;
+  bool Running() const;
+  bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
+  bool IconPresent() const;  // NIM_MODIFY on the program's icon succeeds
+
+  // A visible top-level window of the program with this class (and caption).
+  HWND FindWindowOf(const char* className, const char* caption = nullptr) const;
+  HWND WaitForWindow(const char* className, const char* caption = nullptr, DWORD timeoutMs = 10000) const;
+
+  void PostClose() const;  // the close message, posted to every top-level window
+  void Tray(UINT mouseMessage) const;  // the shell's callback for the icon
+
+ private:
+  PROCESS_INFORMATION info_ = {};
+  HWND mainWindow_ = nullptr;
+};
+
+UINT CloseMessageNumber();
+
+// Keyboard, as the user's keys (the focus must be where the test wants it).
+void PressKey(WORD vk, bool alt = false);
+
+HWND ChildWithText(HWND parent, const char* className, const char* text);
+std::string WindowText(HWND window);  // works across processes
+std::vector<std::string> ChildTexts(HWND parent, const char* className);
+void ClickButton(HWND dialog, const char* caption);
+
+// The error box the program shows: caption "Fotoscatto"; returns its message text
+// and closes it, or "" when none appeared in time.
+std::string TakeErrorBox(const Program& program, DWORD timeoutMs = 10000);
+
+// Fills the screen with a known pattern from a window of the test's own.
+class PatternWindow {
+ public:
+  PatternWindow();
+  ~PatternWindow();
+  static COLORREF Expected(int x, int y);
+
+ private:
+  HWND window_ = nullptr;
+};
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top-down
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The clipboard: its formats, a text put there by the test, its bitmap.
+std::vector<UINT> ClipboardFormats();
+void PutTextOnClipboard(const std::string& text);
+std::string ClipboardText();
+bool ReadClipboardBitmap(Image& out);
+
+// Holds the clipboard open from another thread-free helper process until released.
+class ClipboardHolder {
+ public:
+  ClipboardHolder();
+  ~ClipboardHolder();
+
+ private:
+  HWND window_ = nullptr;
+};
+
+bool ReadBmpFile(const std::string& path, Image& out, std::vector<std::uint8_t>* headers = nullptr);
+void SaveScreenshot(const std::string& name);  // the whole screen, as a BMP under the scratch folder
+
+// The save dialog of the program: types a name and confirms it.
+bool AnswerSaveDialog(const Program& program, const std::string& fileName);
+
+}  // namespace e2e
+
+namespace e2e {
+
+// The program's one stored setting, under HKCU\Software\Dravonel\Fotoscatto.
+void StoreDestination(DWORD value);
+void StoreDestinationRaw(DWORD type, const void* data, DWORD size);
+void DeleteSettingsKey();
+bool ReadStoredValue(DWORD& type, std::vector<std::uint8_t>& data);
+
+}  // namespace e2e

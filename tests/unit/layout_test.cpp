@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/layout.h"
+
+namespace {
+
+LayoutNode LoadLayoutFile(const std::string& name) {
+  std::ifstream file(std::string(FOTOSCATTO_SOURCE_DIR) + "/resources/layouts/" + name, std::ios::binary);
+  EXPECT_TRUE(file) << name;
+  return ParseLayout(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+}
+
+TEST(ParseLayout, ReadsPropertiesComponentsAndValueKinds) {
+  const LayoutNode root = ParseLayout(
+      "# a comment\n"
+      "form F TF {\n"
+      "  Caption: \"Say \\\"hi\\\" \\\\ \\xE8\"\n"
+      "  Left: -12\n"
+      "  Flag: True\n"
+      "  Items: [\"a\", \"b\" , \"c\"]\n"
+      "  B TButton {  # trailing comment\n"
+      "    Width: 75\n"
+      "    Inner TMenuItem {\n"
+      "      Caption: \"-\"\n"
+      "    }\n"
+      "  }\n"
+      "}\n");
+  EXPECT_EQ(root.name, "F");
+  EXPECT_EQ(root.className, "TF");
+  EXPECT_EQ(root.Text("Caption", ""), "Say \"hi\" \\ \xE8");
+  EXPECT_EQ(root.Integer("Left", 0), -12);
+  EXPECT_TRUE(root.Flag("Flag", false));
+  EXPECT_EQ(root.Strings("Items"), (std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_EQ(root.children.size(), 1u);
+  EXPECT_EQ(root.children[0].Integer("Width", 0), 75);
+  ASSERT_NE(root.Child("Inner"), nullptr);
+  EXPECT_EQ(root.Child("Inner")->Text("Caption", ""), "-");
+  EXPECT_EQ(root.Integer("Missing", 7), 7);
+}
+
+TEST(ParseLayout, RejectsMalformedTextWithTheLine) {
+  const char* bad[] = {
+      "",
+      "form F {\n}\n",                   // no class
+      "form F TF {\n  Caption: \"x\n}\n",  // unterminated string
+      "form F TF {\n  Left: 1 2\n}\n",     // two values
+      "form F TF {\n",                     // no closing brace
+      "form F TF {\n}\nextra",
+      "form F TF {\n  Items: [\"a\" \"b\"]\n}\n",
+      "form F TF {\n  Caption: \"\\q\"\n}\n",
+  };
+  for (const char* text : bad) {
+    EXPECT_THROW(ParseLayout(text), PlatformError) << text;
+  }
+  try {
+    ParseLayout("form F TF {\n  Left: 1\n  Top: 1 2\n}\n");
+  } catch (const PlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+  }
+}
+
+TEST(FormLayouts, MainFormMenuHasTheEntriesInOrderWithTheDefaultFirst) {
+  const LayoutNode root = LoadLayoutFile("MainForm.layout");
+  EXPECT_EQ(root.className, "TMainForm");
+  EXPECT_EQ(root.Text("BorderStyle", ""), "bsToolWindow");
+  const LayoutNode* popup = root.Child("Popup");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->Flag("AutoPopup", true));
+  const char* names[] = {"mnFotoscatto", "mnStampante", "mnOpzioni", "N1", "mnAbout"};
+  const char* captions[] = {"&Fotoscatto", "&Imposta stampante", "&Opzioni", "-", "&About"};
+  ASSERT_EQ(popup->children.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    const LayoutNode& item = popup->children[i];
+    EXPECT_EQ(item.name, names[i]);
+    EXPECT_EQ(item.Text("Caption", ""), captions[i]);
+    EXPECT_EQ(item.Flag("Default", false), i == 0) << names[i];
+    EXPECT_EQ(item.Text("OnClick", ""), i == 3 ? "" : "CommonMenuClick") << names[i];
+  }
+  const LayoutNode* save = root.Child("SavePictureDialog1");
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->Text("DefaultExt", ""), "bmp");
+  EXPECT_EQ(save->Text("Filter", ""), "Bitmaps (*.bmp)|*.bmp");
+  EXPECT_EQ(save->Text("InitialDir", ""), "c:\\windows\\desktop");
+}
+
+TEST(FormLayouts, ChooserMatchesItsTable) {
+  const LayoutNode root = LoadLayoutFile("FrScegli.layout");
+  EXPECT_EQ(root.className, "TFrScegli");
+  EXPECT_EQ(root.Text("Caption", ""), "Fotoscatto");
+  EXPECT_EQ(root.Text("BorderStyle", ""), "bsDialog");
+  EXPECT_EQ(root.Text("FormStyle", ""), "fsStayOnTop");
+  EXPECT_EQ(root.Text("Position", ""), "poScreenCenter");
+  EXPECT_EQ(root.Integer("ClientWidth", 0), 397);
+  EXPECT_EQ(root.Integer("ClientHeight", 0), 99);
+  EXPECT_EQ(root.Text("FontName", ""), "MS Sans Serif");
+  EXPECT_EQ(root.Integer("FontHeight", 0), -11);
+  struct Control {
+    const char* name;
+    const char* className;
+    int left, top, width, height;
+    const char* caption;
+    int tabOrder;
+    const char* onClick;
+  };
+  const Control controls[] = {
+      {"Bevel1", "TBevel", 4, 54, 389, 9, "", -1, ""},
+      {"Button1", "TButton", 4, 69, 85, 25, "&Stampante", 0, "Button1Click"},
+      {"Button2", "TButton", 105, 69, 85, 25, "&File", 1, "Button2Click"},
+      {"Button3", "TButton", 206, 69, 85, 25, "&Appunti", 2, "Button3Click"},
+      {"Button4", "TButton", 308, 69, 85, 25, "Annulla", 3, "Button4Click"},
+      {"Label1", "TLabel", 4, 4, 389, 51, "", -1, ""},
+  };
+  ASSERT_EQ(root.children.size(), std::size(controls));
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    const Control& c = controls[i];
+    const LayoutNode& node = root.children[i];
+    EXPECT_EQ(node.name, c.name);
+    EXPECT_EQ(node.className, c.className) << c.name;
+    EXPECT_EQ(node.Integer("Left", -1), c.left) << c.name;
+    EXPECT_EQ(node.Integer("Top", -1), c.top) << c.name;
+    EXPECT_EQ(node.Integer("Width", -1), c.width) << c.name;
+    EXPECT_EQ(node.Integer("Height", -1), c.height) << c.name;
+    EXPECT_EQ(node.Text("Caption", ""), c.caption) << c.name;
+    EXPECT_EQ(node.Integer("TabOrder", -1), c.tabOrder) << c.name;
+    EXPECT_EQ(node.Text("OnClick", ""), c.onClick) << c.name;
+  }
+  EXPECT_TRUE(root.Child("Button1")->Flag("Default", false));
+  EXPECT_TRUE(root.Child("Button4")->Flag("Cancel", false));
+  EXPECT_TRUE(root.Child("Label1")->Flag("WordWrap", false));
+  EXPECT_EQ(root.Child("Label1")->Integer("FontHeight", 0), -13);
+  EXPECT_EQ(root.Child("Bevel1")->Text("Shape", ""), "bsBottomLine");
+}
+
+}  // namespace
