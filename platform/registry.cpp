@@ -10,6 +10,14 @@ namespace {
   throw PlatformError(FormatMessageText(pattern, name));
 }
 
+// Without an open key every value is missing.
+LONG QueryValue(HKEY key, const std::string& name, DWORD* type, BYTE* data, DWORD* size) {
+  if (!key) return ERROR_INVALID_HANDLE;
+  return RegQueryValueExA(key, name.c_str(), nullptr, type, data, size);
+}
+
+bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
+
 }  // namespace
 
 TRegistry::TRegistry(bool lazyWrite) : lazyWrite_(lazyWrite) {}
@@ -48,9 +56,7 @@ void TRegistry::CloseKey() {
 }
 
 bool TRegistry::ValueExists(const std::string& name) const {
-  if (!current_) return false;
-  return RegQueryValueExA(current_.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
-         ERROR_SUCCESS;
+  return QueryValue(current_.Get(), name, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string& name) const {
@@ -59,9 +65,7 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) const {
   DWORD type = REG_NONE;
   BYTE data[sizeof(std::int32_t)] = {};
   DWORD size = sizeof data;
-  if (!current_ ||
-      RegQueryValueExA(current_.Get(), name.c_str(), nullptr, &type, data, &size) !=
-          ERROR_SUCCESS) {
+  if (QueryValue(current_.Get(), name, &type, data, &size) != ERROR_SUCCESS) {
     Fail("Failed to get data for '%s'", name);
   }
   if (type != REG_DWORD || size != sizeof data) Fail("Invalid data type for '%s'", name);
@@ -73,32 +77,28 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) const {
 void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
   BYTE data[sizeof value];
   std::memcpy(data, &value, sizeof value);
-  if (!current_ || RegSetValueExA(current_.Get(), name.c_str(), 0, REG_DWORD, data,
-                                  sizeof data) != ERROR_SUCCESS) {
-    Fail("Failed to set data for '%s'", name);
-  }
+  const LONG result =
+      current_ ? RegSetValueExA(current_.Get(), name.c_str(), 0, REG_DWORD, data, sizeof data)
+               : ERROR_INVALID_HANDLE;
+  if (result != ERROR_SUCCESS) Fail("Failed to set data for '%s'", name);
 }
 
 std::string TRegistry::ReadString(const std::string& name) const {
   DWORD type = REG_NONE;
   DWORD size = 0;
-  if (!current_ ||
-      RegQueryValueExA(current_.Get(), name.c_str(), nullptr, &type, nullptr, &size) !=
-          ERROR_SUCCESS) {
-    return std::string();
-  }
-  if (type != REG_SZ && type != REG_EXPAND_SZ) Fail("Invalid data type for '%s'", name);
+  if (QueryValue(current_.Get(), name, &type, nullptr, &size) != ERROR_SUCCESS) return "";
+  if (!IsText(type)) Fail("Invalid data type for '%s'", name);
 
   std::string text;
   LONG result = ERROR_MORE_DATA;
   // The value may grow between the two queries; ask again with the new size.
   while (result == ERROR_MORE_DATA) {
     text.resize(size);
-    result = RegQueryValueExA(current_.Get(), name.c_str(), nullptr, &type,
-                              reinterpret_cast<BYTE*>(text.data()), &size);
+    result = QueryValue(current_.Get(), name, &type, reinterpret_cast<BYTE*>(text.data()), &size);
   }
   if (result != ERROR_SUCCESS) Fail("Failed to get data for '%s'", name);
-  if (type != REG_SZ && type != REG_EXPAND_SZ) Fail("Invalid data type for '%s'", name);
+  if (!IsText(type)) Fail("Invalid data type for '%s'", name);
+  // Windows hands back what was stored, with or without a closing zero.
   text.resize(size);
   return text.substr(0, text.find('\0'));
 }
