@@ -1,3 +1,5 @@
+#include "platform/registry.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winternl.h>
@@ -11,7 +13,6 @@
 
 #include "platform/error.h"
 #include "platform/handles.h"
-#include "platform/registry.h"
 #include "tests/win/import_patch.h"
 
 namespace {
@@ -66,8 +67,8 @@ RawValue QueryRaw(HKEY root, const std::string& path, const std::string& name) {
 LONG SetRaw(HKEY root, const std::string& path, const std::string& name, DWORD type,
             const std::string& data) {
   HKEY created = nullptr;
-  LONG result = RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                &created, nullptr);
+  LONG result =
+      RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr);
   if (result != ERROR_SUCCESS) return result;
   RegKey key(created);
   return RegSetValueExA(key.Get(), name.c_str(), 0, type,
@@ -132,7 +133,7 @@ TEST_F(Registry, OpenKeyCreatesOnlyWhenAllowed) {
       {"Missing", false, false, false},
       {"Created", true, true, true},
       {"Existing", false, true, true},
-      {"Existing", true, true, true},
+      {"Existing", true, true, true},         // creating an existing key opens it
       {"Deep\\Er\\Still", true, true, true},  // creates every missing level
   };
   for (const Case& c : cases) {
@@ -235,7 +236,8 @@ TEST_F(Registry, ReadIntegerTakesOnlyFourByteDwords) {
       {"dword above a byte", "Destinazione", REG_DWORD, Dword(257), kNoError, 257},
       {"negative dword", "Destinazione", REG_DWORD, Dword(0xFFFFFFFE), kNoError, -2},
       {"text \"1\"", "Destinazione", REG_SZ, std::string("1", 2), typeError, 0},
-      {"text longer than four bytes", "Destinazione", REG_SZ, std::string("12345678", 9), readError, 0},
+      {"text longer than four bytes", "Destinazione", REG_SZ, std::string("12345678", 9), readError,
+       0},
       {"binary of 4 bytes", "Destinazione", REG_BINARY, Dword(1), typeError, 0},
       // Longer than the integer: the read fails before the type is looked at.
       {"binary of 8 bytes", "Destinazione", REG_BINARY, Dword(1) + Dword(0), readError, 0},
@@ -270,9 +272,9 @@ TEST_F(Registry, WriteIntegerStoresAFourByteDword) {
             ERROR_SUCCESS);
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(FromRoot(), false));
-  const std::int32_t values[] = {3, 0, 1, 257, -2, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()};
-  for (std::int32_t v : values) {
+  const std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  for (std::int32_t v : {3, 0, 1, 257, -2, lowest, highest}) {
     SCOPED_TRACE(v);
     reg.WriteInteger("Destinazione", v);
     const RawValue stored = QueryRaw(HKEY_CURRENT_USER, Path(), "Destinazione");
@@ -346,16 +348,26 @@ TEST_F(Registry, ClosingFlushesOnlyWithoutLazyWrite) {
     std::vector<LONG> atClose;
     {
       TRegistry reg(c.setup != Setup::kConstructedEager);
-      if (c.setup == Setup::kSwitchedEager || c.setup == Setup::kSwitchedBack) reg.SetLazyWrite(false);
-      if (c.setup == Setup::kSwitchedBack) reg.SetLazyWrite(true);
+      if (c.setup == Setup::kSwitchedEager) reg.SetLazyWrite(false);
+      if (c.setup == Setup::kSwitchedBack) {
+        reg.SetLazyWrite(false);
+        reg.SetLazyWrite(true);
+      }
       ASSERT_TRUE(reg.OpenKey(FromRoot(), true));
       reg.WriteInteger("Destinazione", written);
       EXPECT_TRUE(g_flushResults.empty());  // writing alone never flushes
       switch (c.close) {
-        case Close::kCloseKey: reg.CloseKey(); break;
-        case Close::kDestructor: break;
-        case Close::kOpenAnother: reg.OpenKey(FromRoot("Other"), true); break;
-        case Close::kNewRoot: reg.SetRootKey(HKEY_CLASSES_ROOT); break;
+        case Close::kCloseKey:
+          reg.CloseKey();
+          break;
+        case Close::kDestructor:
+          break;
+        case Close::kOpenAnother:
+          reg.OpenKey(FromRoot("Other"), true);
+          break;
+        case Close::kNewRoot:
+          reg.SetRootKey(HKEY_CLASSES_ROOT);
+          break;
       }
       atClose = g_flushResults;
     }
@@ -376,11 +388,13 @@ TEST_F(Registry, ReadStringTakesTextAsStored) {
     std::string text;
   };
   const Case cases[] = {
-      {"default value", "", REG_SZ, std::string("browser.exe \"%1\"", 17), kNoError, "browser.exe \"%1\""},
+      {"default value", "", REG_SZ, std::string("browser.exe \"%1\"", 17), kNoError,
+       "browser.exe \"%1\""},
       {"named value", "Comando", REG_SZ, std::string("abc", 4), kNoError, "abc"},
       {"cut at an embedded zero", "", REG_SZ, std::string("abc\0def", 8), kNoError, "abc"},
       {"stored without a zero", "", REG_SZ, "abc", kNoError, "abc"},
-      {"expandable, not expanded", "", REG_EXPAND_SZ, std::string("%PATH%x", 8), kNoError, "%PATH%x"},
+      {"expandable, not expanded", "", REG_EXPAND_SZ, std::string("%PATH%x", 8), kNoError,
+       "%PATH%x"},
       {"empty text", "", REG_SZ, std::string(1, '\0'), kNoError, ""},
       {"long text", "", REG_SZ, std::string(5000, 'x') + '\0', kNoError, std::string(5000, 'x')},
       {"dword", "", REG_DWORD, Dword(1), "Invalid data type for ''", ""},
