@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "dialogs/option.h"
 #include "dialogs/scegli.h"
 #include "platform/application.h"
 #include "shell/main_form.h"
@@ -32,7 +33,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   app.SetTitle("Fotoscatto");
 
   TMainForm* mainForm = app.CreateForm<TMainForm>();
+  TfrOpzioni* options = app.CreateForm<TfrOpzioni>();
   TFrScegli* chooser = app.CreateForm<TFrScegli>();
+
+  options->CurrentDestination = [mainForm] { return mainForm->Destination(); };
+  options->SetDestination = [mainForm](TCaptureDestination code) { mainForm->SetDestination(code); };
+  options->QuitProgram = [mainForm] { mainForm->QuitProgram(); };
+  mainForm->ShowOptions = [options] { options->ShowModal(); };
 
   mainForm->AskDestination = [chooser] {
     chooser->ShowModal();
@@ -40,7 +47,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   };
 
   if (FirstArgumentIsStart()) {
-    // The options dialog and the about box join here as they land.
+    options->ShowModal();
+    // The about box follows here once it lands.
   }
 
   app.Run();

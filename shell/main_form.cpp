@@ -8,6 +8,7 @@
 #include "capture/delivery.h"
 #include "capture/screen_capture.h"
 #include "platform/application.h"
+#include "platform/registry.h"
 #include "shell/startup.h"
 #include "support/literals.h"
 
@@ -159,6 +160,24 @@ void TMainForm::Deliver(TCaptureDestination destination, const TBitmap& image) {
   }
 }
 
-void TMainForm::LoadDestination() {}
+namespace {
+constexpr char kSettingsKey[] = "Software\\Dravonel\\Fotoscatto";
+constexpr char kDestinationValue[] = "Destinazione";
+}  // namespace
 
-void TMainForm::SetDestination(TCaptureDestination code) { FDestination = code; }
+void TMainForm::LoadDestination() {
+  TRegistry registry(/*lazyWrite=*/true);
+  if (!registry.OpenKey(kSettingsKey, true)) return;
+  if (!registry.ValueExists(kDestinationValue)) registry.WriteInteger(kDestinationValue, cdPrinter);
+  const std::int32_t stored = registry.ReadInteger(kDestinationValue);
+  SetDestination(static_cast<TCaptureDestination>(stored & 0xFF));
+}
+
+void TMainForm::SetDestination(TCaptureDestination code) {
+  if (code == FDestination) return;
+  // Holds for the rest of the run even if storing it fails.
+  FDestination = code;
+  TRegistry registry(/*lazyWrite=*/false);
+  if (!registry.OpenKey(kSettingsKey, true)) return;
+  registry.WriteInteger(kDestinationValue, code);
+}
