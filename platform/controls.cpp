@@ -104,32 +104,66 @@ void TRadioGroup::ReadLayout(const LayoutNode& node) {
   initialIndex_ = static_cast<int>(node.Integer("ItemIndex", -1));
 }
 
-void TRadioGroup::CreateHandle(HWND parent, HFONT parentFont) {
-  window_ = CreateChild("BUTTON", Caption.c_str(), BS_GROUPBOX, Left, Top, Width, Height, parent, parentFont);
-  HFONT font = ownFont_ ? ownFont_.Get() : parentFont;
-  int textHeight = 13;
-  {
-    HDC dc = GetDC(parent);
-    HGDIOBJ previous = SelectObject(dc, font);
-    TEXTMETRICA metrics;
-    if (GetTextMetricsA(dc, &metrics)) textHeight = metrics.tmHeight;
-    SelectObject(dc, previous);
-    ReleaseDC(parent, dc);
+namespace {
+
+constexpr char kOriginalProcProperty[] = "FotoscattoGroupBoxProc";
+
+// A group box paints only its frame and caption; its inside is filled here with
+// the form's colour, or it would show whatever was on the screen before.
+LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto original = reinterpret_cast<WNDPROC>(GetPropA(window, kOriginalProcProperty));
+  if (message == WM_ERASEBKGND) {
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(GetParent(window), WM_CTLCOLORSTATIC, wParam, reinterpret_cast<LPARAM>(window)));
+    RECT r;
+    GetClientRect(window, &r);
+    if (brush) FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
+    return 1;
   }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    RemovePropA(window, kOriginalProcProperty);
+  }
+  return CallWindowProcA(original, window, message, wParam, lParam);
+}
+
+int FontHeight(HWND window, HFONT font) {
+  int height = 13;
+  WindowDc dc(window);
+  SelectionGuard select(dc.Get(), font);
+  TEXTMETRICA metrics;
+  if (GetTextMetricsA(dc.Get(), &metrics)) height = metrics.tmHeight;
+  return height;
+}
+
+}  // namespace
+
+void TRadioGroup::CreateHandle(HWND parent, HFONT parentFont) {
+  HFONT font = ownFont_ ? ownFont_.Get() : parentFont;
+  const int textHeight = FontHeight(parent, font);
   const int count = static_cast<int>(Items.size());
-  if (count == 0) return;
-  const int room = Height - textHeight - 5;
-  const int itemHeight = room / count;
-  const int topMargin = textHeight + 1 + (room % count) / 2;
-  for (int i = 0; i < count; ++i) {
-    DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-    const int id = Owner ? Owner->NextControlId() : 0;
-    HWND button = CreateWindowExA(0, "BUTTON", Items[i].c_str(), WS_CHILD | WS_VISIBLE | style, Left + 8,
-                                  Top + topMargin + i * itemHeight, Width - 10 - 6, itemHeight, parent,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
-                                  nullptr);
-    SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    buttons_.push_back(button);
+  // The buttons come first, so they lie above the group box and its painting
+  // (clipped to what its siblings leave) never covers them.
+  if (count > 0) {
+    const int room = Height - textHeight - 5;
+    const int itemHeight = room / count;
+    const int topMargin = textHeight + 1 + (room % count) / 2;
+    for (int i = 0; i < count; ++i) {
+      DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+      const int id = Owner ? Owner->NextControlId() : 0;
+      HWND button = CreateWindowExA(0, "BUTTON", Items[i].c_str(), WS_CHILD | WS_VISIBLE | style, Left + 8,
+                                    Top + topMargin + i * itemHeight, Width - 16, itemHeight, parent,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                    nullptr);
+      SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      buttons_.push_back(button);
+    }
+  }
+  window_ = CreateChild("BUTTON", Caption.c_str(), BS_GROUPBOX | WS_GROUP | WS_CLIPSIBLINGS, Left, Top, Width, Height, parent,
+                        parentFont);
+  if (window_) {
+    SetPropA(window_, kOriginalProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(window_, GWLP_WNDPROC)));
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupBoxProc));
   }
   SetItemIndex(initialIndex_);
 }

@@ -10,7 +10,7 @@ prefix="$deps/i686-w64-mingw32"
 
 packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-  wine wine32:i386 wine64 xvfb xauth
+  wine wine32:i386 wine64 fonts-wine xvfb xauth
   cmake ninja-build g++ googletest libgtest-dev nasm dpkg-dev
   libjpeg62-turbo-dev
   xdotool imagemagick x11-utils x11-xserver-utils poppler-utils

@@ -255,6 +255,7 @@ TEST_F(ResidentProgram, RightButtonOpensTheMenuWhoseFirstEntryCaptures) {
   ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr && IsWindowVisible(menu); }));
   // Menus are private to their process under Wine; the entries themselves are
   // checked against the layout natively, and their behaviour here.
+  Pump(500);  // let the menu paint
   SaveScreenshot("tray-menu");
   PressKey(VK_DOWN);
   PressKey(VK_RETURN);  // the first entry, "&Fotoscatto"

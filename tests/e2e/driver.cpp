@@ -80,16 +80,37 @@ HWND FindTopLevel(DWORD pid, const char* className, const char* caption, bool vi
 
 }  // namespace
 
-Program::Program(const std::string& arguments, bool waitForIcon) {
+namespace {
+
+std::string StderrLog() {
+  const char* path = std::getenv("FOTOSCATTO_STDERR_LOG");
+  return path ? path : "";
+}
+
+long long FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+}  // namespace
+
+Program::Program(const std::string& arguments, bool waitForIcon, bool traceRegistry) {
   std::string command = "\"" + ProgramPath() + "\"";
   if (!arguments.empty()) command += " " + arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   std::vector<char> line(command.begin(), command.end());
   line.push_back('\0');
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) {
-    throw std::runtime_error("cannot start " + command);
+  if (traceRegistry) {
+    if (StderrLog().empty()) throw std::runtime_error("FOTOSCATTO_STDERR_LOG is not set");
+    traceStart_ = FileSize(StderrLog());
+    SetEnvironmentVariableA("WINEDEBUG", "+reg");
   }
+  const BOOL started =
+      CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
+  if (traceRegistry) SetEnvironmentVariableA("WINEDEBUG", "-all");
+  if (!started) throw std::runtime_error("cannot start " + command);
   WaitFor([this] { return (mainWindow_ = FindTopLevel(Pid(), "TMainForm", nullptr, false)) != nullptr; }, 20000);
   if (waitForIcon && mainWindow_) WaitFor([this] { return IconPresent(); }, 10000);
   // Start-up is over (hot key registered, settings read) once the program waits for input.
@@ -106,6 +127,13 @@ Program::~Program() {
   }
   CloseHandle(info_.hThread);
   CloseHandle(info_.hProcess);
+}
+
+std::string Program::Trace() const {
+  if (traceStart_ < 0) return "";
+  std::ifstream file(StderrLog(), std::ios::binary);
+  file.seekg(traceStart_);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 HWND Program::AppWindow() const { return FindTopLevel(Pid(), "TApplication", nullptr, false); }

@@ -21,7 +21,10 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 
 class Program {
  public:
-  explicit Program(const std::string& arguments = "", bool waitForIcon = true);
+  // With traceRegistry, the program runs with WINEDEBUG=+reg; Wine writes that trace
+  // to the stderr it inherits, which the test command sends to a file.
+  explicit Program(const std::string& arguments = "", bool waitForIcon = true, bool traceRegistry = false);
+  std::string Trace() const;  // what the program traced so far
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -42,6 +45,7 @@ class Program {
 
  private:
   PROCESS_INFORMATION info_ = {};
+  long long traceStart_ = -1;
   HWND mainWindow_ = nullptr;
 };
 
