@@ -15,6 +15,10 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export WINEARCH=win32 WINEPREFIX=${WINEPREFIX:-$HOME/.wine-fotoscatto}
 [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+fonts_dir="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -d /usr/share/wine/fonts ] && [ ! -e "$fonts_dir/ms_sans_serif.ttf" ]; then
+  mkdir -p "$fonts_dir" && cp /usr/share/wine/fonts/* "$fonts_dir/"
+fi
 exe="$root/build/windows/shell/Fotoscatto.exe"
 if [ -f "$exe" ]; then
   echo "run: starting $exe (WINEPREFIX=$WINEPREFIX)"

@@ -29,6 +29,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i </dev/null >/dev/null 2>&1
   wineserver -w
 fi
+# Wine's own fonts (MS Sans Serif, Tahoma...) as a Windows machine has them; this
+# Wine build does not pick them up from its data folder by itself.
+fonts_dir="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -d /usr/share/wine/fonts ] && [ ! -e "$fonts_dir/ms_sans_serif.ttf" ]; then
+  mkdir -p "$fonts_dir" && cp /usr/share/wine/fonts/* "$fonts_dir/"
+fi
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 # No window manager here: unmanaged windows close without Wine's 2 s wait, and
