@@ -1,31 +1,5 @@
 #include "dialogs/option.h"
 
-int DestinationToItem(TCaptureDestination code) {
-  switch (code) {
-    case cdPrinter:
-      return 0;
-    case cdFile:
-      return 1;
-    case cdClipboard:
-      return 2;
-    default:
-      return 3;  // ask each time, and any code the program never writes
-  }
-}
-
-TCaptureDestination ItemToDestination(int item) {
-  switch (item) {
-    case 0:
-      return cdPrinter;
-    case 1:
-      return cdFile;
-    case 2:
-      return cdClipboard;
-    default:
-      return cdAsk;
-  }
-}
-
 TfrOpzioni::TfrOpzioni() : TForm("frOpzioni") {
   Component("RadioGroup1", &RadioGroup1);
   Component("Button1", &Button1);

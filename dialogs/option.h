@@ -25,7 +25,3 @@ class TfrOpzioni : public TForm {
   void Button2Click(TComponent* sender);
   void Button3Click(TComponent* sender);
 };
-
-// The radio items list the destinations in another order than their codes.
-int DestinationToItem(TCaptureDestination code);
-TCaptureDestination ItemToDestination(int item);

@@ -131,6 +131,7 @@ void TApplication::DestroyForms() {
     std::unique_ptr<TForm> form = std::move(forms_.back());
     forms_.pop_back();
     if (form.get() == mainForm_) mainForm_ = nullptr;
+    form->BeforeDestruction();
     form.reset();
   }
 }
@@ -147,7 +148,11 @@ LRESULT TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case kReleaseFormMessage: {
       auto* form = reinterpret_cast<TForm*>(lParam);
       auto it = std::find_if(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
-      if (it != forms_.end() && form != mainForm_) forms_.erase(it);
+      if (it != forms_.end() && form != mainForm_) {
+        std::unique_ptr<TForm> released = std::move(*it);
+        forms_.erase(it);
+        released->BeforeDestruction();
+      }
       return 0;
     }
     case WM_CLOSE:

@@ -204,17 +204,14 @@ void TTimer::ReadLayout(const LayoutNode& node) {
   if (Owner) OnTimer = Owner->NotifyHandler(node.Text("OnTimer", ""));
 }
 
-void TTimer::Start() {
-  if (window_ && enabled_ && Interval > 0 && OnTimer) SetTimer(window_, id_, Interval, nullptr);
-}
-
 void TTimer::SetEnabled(bool enabled) {
   enabled_ = enabled;
-  if (!window_) return;
-  KillTimer(window_, id_);
-  Start();
+  if (!Owner || !Owner->Handle()) return;
+  if (id_) Owner->StopTimer(id_);
+  id_ = 0;
+  if (enabled_ && Interval > 0 && OnTimer) id_ = Owner->StartTimer(Interval, [this] { OnTimer(this); });
 }
 
 TTimer::~TTimer() {
-  if (window_) KillTimer(window_, id_);
+  if (id_ && Owner) Owner->StopTimer(id_);
 }

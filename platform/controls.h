@@ -84,11 +84,8 @@ class TTimer : public TComponent {
   ~TTimer() override;
 
  private:
-  void Start();
   bool enabled_ = true;
-  HWND window_ = nullptr;
   UINT_PTR id_ = 0;
-  friend class TForm;
 };
 
 // A font from a layout: FontName and FontHeight (negative: character height).

@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/image.h"
 #include "platform/menu.h"
 
 namespace {
@@ -17,6 +18,7 @@ std::map<std::string, ComponentFactory>& ComponentClasses() {
       {"TBevel", [] { return std::make_unique<TBevel>(); }},
       {"TRadioGroup", [] { return std::make_unique<TRadioGroup>(); }},
       {"TTimer", [] { return std::make_unique<TTimer>(); }},
+      {"TImage", [] { return std::make_unique<TImage>(); }},
       {"TPopupMenu", [] { return std::make_unique<TPopupMenu>(); }},
       {"TMenuItem", [] { return std::make_unique<TMenuItem>(); }},
       {"TSavePictureDialog", [] { return std::make_unique<TSavePictureDialog>(); }},
@@ -79,7 +81,9 @@ std::string LoadLayoutResource(const std::string& name) {
 
 TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)) {}
 
-TForm::~TForm() {
+void TForm::BeforeDestruction() {
+  if (destroying_) return;
+  destroying_ = true;
   if (OnDestroy) {
     try {
       OnDestroy(this);
@@ -87,6 +91,11 @@ TForm::~TForm() {
       Application().HandleException();
     }
   }
+  components_.clear();
+  timers_.clear();
+}
+
+TForm::~TForm() {
   components_.clear();
   if (window_) {
     DetachTarget(window_);
@@ -200,11 +209,7 @@ void TForm::CreateComponents(const LayoutNode& node, TComponent* parent) {
   for (TControl* control : controls) control->CreateHandle(window_, font_.Get());
   for (const auto& c : components_) {
     if (auto* menu = dynamic_cast<TPopupMenu*>(c.get())) menu->Build();
-    if (auto* timer = dynamic_cast<TTimer*>(c.get())) {
-      timer->window_ = window_;
-      timer->id_ = static_cast<UINT_PTR>(NextControlId());
-      timer->Start();
-    }
+    if (auto* timer = dynamic_cast<TTimer*>(c.get())) timer->SetEnabled(timer->Enabled());
   }
 }
 
@@ -347,6 +352,18 @@ void TForm::Close() {
 
 void TForm::Release() { Application().Release(this); }
 
+UINT_PTR TForm::StartTimer(unsigned milliseconds, std::function<void()> tick) {
+  const UINT_PTR id = nextTimerId_++;
+  timers_[id] = std::move(tick);
+  if (window_) SetTimer(window_, id, milliseconds, nullptr);
+  return id;
+}
+
+void TForm::StopTimer(UINT_PTR id) {
+  if (window_) KillTimer(window_, id);
+  timers_.erase(id);
+}
+
 bool TForm::PreviewKey(MSG& message) {
   if (!KeyPreview || !OnKeyDown || (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)) {
     return false;
@@ -445,14 +462,30 @@ LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
       }
       break;
-    case WM_TIMER:
+    case WM_TIMER: {
+      auto timer = timers_.find(wParam);
+      if (timer == timers_.end()) break;
+      std::function<void()> tick = timer->second;  // the tick may stop its own timer
+      tick();
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      struct EndPaintGuard {
+        HWND window;
+        PAINTSTRUCT& ps;
+        ~EndPaintGuard() { EndPaint(window, &ps); }
+      } end{window, ps};
       for (const auto& c : components_) {
-        if (auto* timer = dynamic_cast<TTimer*>(c.get()); timer && timer->id_ == wParam) {
-          if (timer->OnTimer) timer->OnTimer(timer);
-          return 0;
+        if (auto* graphic = dynamic_cast<TGraphicControl*>(c.get())) {
+          RECT bounds = {graphic->Left, graphic->Top, graphic->Left + graphic->Width, graphic->Top + graphic->Height};
+          RECT overlap;
+          if (IntersectRect(&overlap, &bounds, &ps.rcPaint)) graphic->Paint(dc);
         }
       }
-      break;
+      return 0;
+    }
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:

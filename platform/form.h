@@ -37,6 +37,11 @@ class TForm : public TComponent, public MessageTarget {
   // and runs OnCreate. An error in OnCreate goes to the error box; the form stays.
   void Load();
 
+  // Runs OnDestroy and frees the components while the whole form still exists;
+  // whoever deletes a form calls it first (the destructor of a derived form has
+  // already run by the time ~TForm does).
+  void BeforeDestruction();
+
   HWND Handle() const { return window_; }
   void Show();
   void Hide();
@@ -74,6 +79,10 @@ class TForm : public TComponent, public MessageTarget {
   int NextControlId() { return nextControlId_++; }
   void SetActiveControl(TControl* control);
 
+  // GUI-thread timers on the form's window, for its components.
+  UINT_PTR StartTimer(unsigned milliseconds, std::function<void()> tick);
+  void StopTimer(UINT_PTR id);
+
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
@@ -110,6 +119,7 @@ class TForm : public TComponent, public MessageTarget {
   FontHandle font_;
   BrushHandle brush_;
   bool modal_ = false;
+  bool destroying_ = false;
   bool shownBefore_ = false;
   int nextControlId_ = 100;
   TControl* activeControl_ = nullptr;
@@ -120,6 +130,8 @@ class TForm : public TComponent, public MessageTarget {
   std::map<std::string, TKeyEvent> keyHandlers_;
   std::vector<std::function<void()>> componentSlots_;
   std::map<UINT, TMessageHandler> messageHandlers_;
+  std::map<UINT_PTR, std::function<void()>> timers_;
+  UINT_PTR nextTimerId_ = 1;
 };
 
 // The layout text embedded as resource type "LAYOUT" under this name.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "capture/delivery.h"
+#include "capture/flash.h"
 #include "capture/screen_capture.h"
 #include "platform/application.h"
 #include "platform/registry.h"
@@ -135,6 +136,8 @@ void TMainForm::CaptureAndDeliver() {
   // Grabbed before the notice exists, so the image never shows it.
   std::unique_ptr<TBitmap> image =
       CaptureScreenRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  // Shown for every capture, also one whose grab failed; it frees itself.
+  Application().CreateForm<TFlashForm>()->ShowModal();
   if (!image) return;
 
   TCaptureDestination destination = FDestination;

@@ -9,3 +9,8 @@ constexpr TCaptureDestination cdAsk = 0;
 constexpr TCaptureDestination cdPrinter = 1;
 constexpr TCaptureDestination cdClipboard = 2;
 constexpr TCaptureDestination cdFile = 3;
+
+// The options dialog lists the destinations in another order than their codes:
+// printer, file, clipboard, ask. Codes it cannot show appear as "ask".
+int DestinationToItem(TCaptureDestination code);
+TCaptureDestination ItemToDestination(int item);  // any other item: ask

@@ -252,7 +252,7 @@ TEST_F(ResidentProgram, RightButtonOpensTheMenuWhoseFirstEntryCaptures) {
   Program program;
   program.Tray(WM_RBUTTONDOWN);
   HWND menu = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr && IsWindowVisible(menu); }));
+  ASSERT_TRUE(menu = program.WaitForWindow("#32768")) << "the program's menu window";
   // Menus are private to their process under Wine; the entries themselves are
   // checked against the layout natively, and their behaviour here.
   Pump(500);  // let the menu paint
@@ -261,6 +261,7 @@ TEST_F(ResidentProgram, RightButtonOpensTheMenuWhoseFirstEntryCaptures) {
   PressKey(VK_RETURN);  // the first entry, "&Fotoscatto"
   HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
   ASSERT_TRUE(chooser);
+  Pump(500);  // let it paint
   SaveScreenshot("chooser");
   ClickButton(chooser, "Annulla");
 }

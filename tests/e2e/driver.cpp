@@ -87,6 +87,12 @@ std::string StderrLog() {
   return path ? path : "";
 }
 
+}  // namespace
+
+bool TraceAvailable() { return !StderrLog().empty(); }
+
+namespace {
+
 long long FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
@@ -95,21 +101,21 @@ long long FileSize(const std::string& path) {
 
 }  // namespace
 
-Program::Program(const std::string& arguments, bool waitForIcon, bool traceRegistry) {
+Program::Program(const std::string& arguments, bool waitForIcon, const std::string& trace) {
   std::string command = "\"" + ProgramPath() + "\"";
   if (!arguments.empty()) command += " " + arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   std::vector<char> line(command.begin(), command.end());
   line.push_back('\0');
-  if (traceRegistry) {
+  if (!trace.empty()) {
     if (StderrLog().empty()) throw std::runtime_error("FOTOSCATTO_STDERR_LOG is not set");
     traceStart_ = FileSize(StderrLog());
-    SetEnvironmentVariableA("WINEDEBUG", "+reg");
+    SetEnvironmentVariableA("WINEDEBUG", trace.c_str());
   }
   const BOOL started =
       CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
-  if (traceRegistry) SetEnvironmentVariableA("WINEDEBUG", "-all");
+  if (!trace.empty()) SetEnvironmentVariableA("WINEDEBUG", "-all");
   if (!started) throw std::runtime_error("cannot start " + command);
   WaitFor([this] { return (mainWindow_ = FindTopLevel(Pid(), "TMainForm", nullptr, false)) != nullptr; }, 20000);
   if (waitForIcon && mainWindow_) WaitFor([this] { return IconPresent(); }, 10000);

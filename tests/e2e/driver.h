@@ -14,6 +14,7 @@ namespace e2e {
 
 std::string ProgramPath();  // Fotoscatto.exe, given by the build
 std::string ScratchDir();   // a folder for the tests' files, as a Windows path
+bool TraceAvailable();      // Wine's traces of the program can be read (not on Windows)
 
 // Keeps the test's own windows responsive while it waits.
 void Pump(DWORD milliseconds);
@@ -21,9 +22,9 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 
 class Program {
  public:
-  // With traceRegistry, the program runs with WINEDEBUG=+reg; Wine writes that trace
-  // to the stderr it inherits, which the test command sends to a file.
-  explicit Program(const std::string& arguments = "", bool waitForIcon = true, bool traceRegistry = false);
+  // With trace channels (WINEDEBUG syntax, "+reg"), Wine writes the program's trace to
+  // the stderr it inherits, which the test command sends to a file.
+  explicit Program(const std::string& arguments = "", bool waitForIcon = true, const std::string& trace = "");
   std::string Trace() const;  // what the program traced so far
   ~Program();
   Program(const Program&) = delete;

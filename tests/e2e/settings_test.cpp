@@ -21,9 +21,7 @@ class Settings : public ::testing::Test {
   // Opens the options dialog from the tray menu: its third entry.
   static HWND OpenOptions(const Program& program) {
     program.Tray(WM_RBUTTONDOWN);
-    if (!WaitFor([] { return FindWindowA("#32768", nullptr) && IsWindowVisible(FindWindowA("#32768", nullptr)); })) {
-      return nullptr;
-    }
+    if (!program.WaitForWindow("#32768")) return nullptr;
     for (int i = 0; i < 3; ++i) PressKey(VK_DOWN);
     PressKey(VK_RETURN);
     return program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
@@ -69,6 +67,7 @@ class Settings : public ::testing::Test {
 };
 
 TEST_F(Settings, StartUpLoadsTheStoredValueAndWritesItsLowByteBack) {
+  if (!TraceAvailable()) GTEST_SKIP() << "needs Wine's trace of the program";
   struct Case {
     const char* stored;
     bool present;
@@ -85,7 +84,7 @@ TEST_F(Settings, StartUpLoadsTheStoredValueAndWritesItsLowByteBack) {
     if (c.present) StoreDestination(c.value);
     int writes = 0;
     {
-      Program program("", true, /*traceRegistry=*/true);
+      Program program("", true, "+reg");
       EXPECT_EQ(StoredDword(), c.after) << "stored " << c.stored;
       HWND dialog = OpenOptions(program);
       ASSERT_TRUE(dialog) << c.stored;

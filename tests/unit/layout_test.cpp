@@ -136,4 +136,73 @@ TEST(FormLayouts, ChooserMatchesItsTable) {
   EXPECT_EQ(root.Child("Bevel1")->Text("Shape", ""), "bsBottomLine");
 }
 
+TEST(FormLayouts, OptionsDialogMatchesItsTable) {
+  const LayoutNode root = LoadLayoutFile("frOpzioni.layout");
+  EXPECT_EQ(root.className, "TfrOpzioni");
+  EXPECT_EQ(root.Text("Caption", ""), "Opzioni Fotoscatto");
+  EXPECT_EQ(root.Text("BorderStyle", ""), "bsToolWindow");
+  EXPECT_EQ(root.Text("FormStyle", "fsNormal"), "fsNormal");
+  EXPECT_EQ(root.Text("Position", ""), "poScreenCenter");
+  EXPECT_EQ(root.Integer("ClientWidth", 0), 293);
+  EXPECT_EQ(root.Integer("ClientHeight", 0), 106);
+  EXPECT_EQ(root.Text("OnShow", ""), "FormShow");
+  EXPECT_EQ(root.Text("OnCreate", ""), "");
+  struct Control {
+    const char* name;
+    const char* className;
+    int left, top, width, height;
+    const char* caption;
+    int tabOrder;
+    const char* onClick;
+  };
+  const Control controls[] = {
+      {"RadioGroup1", "TRadioGroup", 4, 8, 201, 93, " Azione: ", 0, ""},
+      {"Button1", "TButton", 214, 12, 75, 25, "OK", 1, "Button1Click"},
+      {"Button2", "TButton", 214, 44, 75, 25, "Annulla", 2, "Button2Click"},
+      {"Button3", "TButton", 214, 76, 75, 25, "&Disattiva", 3, "Button3Click"},
+  };
+  ASSERT_EQ(root.children.size(), std::size(controls));
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    const Control& c = controls[i];
+    const LayoutNode& node = root.children[i];
+    EXPECT_EQ(node.name, c.name);
+    EXPECT_EQ(node.className, c.className) << c.name;
+    EXPECT_EQ(node.Integer("Left", -1), c.left) << c.name;
+    EXPECT_EQ(node.Integer("Top", -1), c.top) << c.name;
+    EXPECT_EQ(node.Integer("Width", -1), c.width) << c.name;
+    EXPECT_EQ(node.Integer("Height", -1), c.height) << c.name;
+    EXPECT_EQ(node.Text("Caption", ""), c.caption) << c.name;
+    EXPECT_EQ(node.Integer("TabOrder", -1), c.tabOrder) << c.name;
+    EXPECT_EQ(node.Text("OnClick", ""), c.onClick) << c.name;
+  }
+  EXPECT_EQ(root.Child("RadioGroup1")->Strings("Items"),
+            (std::vector<std::string>{"Copia su &stampante", "Salva come &file", "Copia negli &appunti",
+                                      "&Chiede ogni volta"}));
+  EXPECT_TRUE(root.Child("Button1")->Flag("Default", false));
+  EXPECT_TRUE(root.Child("Button2")->Flag("Cancel", false));
+}
+
+TEST(FormLayouts, FlashNoticeMatchesItsTable) {
+  const LayoutNode root = LoadLayoutFile("FlashForm.layout");
+  EXPECT_EQ(root.className, "TFlashForm");
+  EXPECT_EQ(root.Text("BorderStyle", ""), "bsNone");
+  EXPECT_EQ(root.Text("FormStyle", ""), "fsStayOnTop");
+  EXPECT_EQ(root.Integer("ClientWidth", 0), 129);
+  EXPECT_EQ(root.Integer("ClientHeight", 0), 63);
+  EXPECT_EQ(root.Text("OnCreate", ""), "FormCreate");
+  EXPECT_EQ(root.Text("OnClose", ""), "FormClose");
+  EXPECT_EQ(root.Text("OnDestroy", ""), "FormDestroy");
+  const LayoutNode* image = root.Child("Animazione");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->className, "TImage");
+  EXPECT_EQ(image->Integer("Width", 0), 129);
+  EXPECT_EQ(image->Integer("Height", 0), 63);
+  EXPECT_TRUE(image->Flag("AutoSize", false));
+  EXPECT_EQ(image->Text("PictureResource", ""), "FLASHGIF");
+  const LayoutNode* timer = root.Child("Timer1");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->Integer("Interval", 0), 500);
+  EXPECT_EQ(timer->Text("OnTimer", ""), "Timer1Timer");
+}
+
 }  // namespace

@@ -1,0 +1,108 @@
+#include "platform/image.h"
+
+#include <cstring>
+
+#include "platform/error.h"
+#include "platform/form.h"
+#include "platform/layout.h"
+
+std::vector<std::uint8_t> LoadResourceBytes(const char* name, const char* type) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  HRSRC info = FindResourceA(module, name, type);
+  HGLOBAL data = info ? LoadResource(module, info) : nullptr;
+  const auto* bytes = static_cast<const std::uint8_t*>(data ? LockResource(data) : nullptr);
+  if (!bytes) return {};
+  return std::vector<std::uint8_t>(bytes, bytes + SizeofResource(module, info));
+}
+
+// TGraphicControl
+
+void TGraphicControl::CreateHandle(HWND parent, HFONT) { parent_ = parent; }
+
+void TGraphicControl::Invalidate(bool erase) {
+  if (!parent_) return;
+  RECT r = {Left, Top, Left + Width, Top + Height};
+  InvalidateRect(parent_, &r, erase ? TRUE : FALSE);
+}
+
+// TImage
+
+TImage::~TImage() {
+  if (timer_ && Owner) Owner->StopTimer(timer_);
+}
+
+void TImage::ReadLayout(const LayoutNode& node) {
+  TControl::ReadLayout(node);
+  AutoSize = node.Flag("AutoSize", false);
+  resourceName_ = node.Text("PictureResource", "");
+  resourceType_ = node.Text("PictureFormat", "");
+}
+
+void TImage::CreateHandle(HWND parent, HFONT parentFont) {
+  TGraphicControl::CreateHandle(parent, parentFont);
+  if (resourceName_.empty() || resourceType_ != "GIF") return;
+  const std::vector<std::uint8_t> bytes = LoadResourceBytes(resourceName_.c_str(), "GIF");
+  if (bytes.empty()) throw PlatformError("Resource " + resourceName_ + " not found");
+  animation_ = std::make_unique<ComposedGif>(ComposeGif(DecodeGif(bytes)));
+  if (animation_->frames.empty()) return;
+  if (AutoSize) {
+    Width = animation_->width;
+    Height = animation_->height;
+  }
+  // A loop count of n plays the animation n more times; none plays it once.
+  loopsLeft_ = animation_->loop_count ? (*animation_->loop_count == 0 ? -1 : *animation_->loop_count) : 0;
+
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = animation_->width;
+  info.bmiHeader.biHeight = -animation_->height;  // top-down, as the canvases are
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  frameBitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &frameBits_, nullptr, 0));
+  if (!frameBitmap_) throw PlatformError("Out of system resources");
+  ShowFrame(0);
+}
+
+void TImage::ShowFrame(int index) {
+  frame_ = index;
+  const GifCanvas& canvas = animation_->frames[static_cast<std::size_t>(index)];
+  GdiFlush();
+  std::memcpy(frameBits_, canvas.bgra.data(), canvas.bgra.size());
+}
+
+void TImage::ScheduleNextFrame() {
+  if (!Owner || animation_->frames.size() < 2) return;
+  const int delay = animation_->frames[static_cast<std::size_t>(frame_)].delay;
+  const unsigned ms = static_cast<unsigned>(delay > 0 ? delay * 10 : 10);
+  if (timer_) Owner->StopTimer(timer_);
+  timer_ = Owner->StartTimer(ms, [this] { NextFrame(); });
+}
+
+void TImage::NextFrame() {
+  Owner->StopTimer(timer_);
+  timer_ = 0;
+  int next = frame_ + 1;
+  if (next >= static_cast<int>(animation_->frames.size())) {
+    if (loopsLeft_ == 0) return;  // played out: the last frame stays
+    if (loopsLeft_ > 0) --loopsLeft_;
+    next = 0;
+  }
+  ShowFrame(next);
+  // Transparent pixels must show the background again, so it is erased too.
+  Invalidate(true);
+  ScheduleNextFrame();
+}
+
+void TImage::Paint(HDC dc) {
+  if (!animation_ || !frameBitmap_) return;
+  MemoryDc source(CreateCompatibleDC(dc));
+  SelectionGuard select(source.Get(), frameBitmap_.Get());
+  BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(dc, Left, Top, Width, Height, source.Get(), 0, 0, animation_->width, animation_->height, blend);
+  // The animation starts with the first painting.
+  if (!playing_) {
+    playing_ = true;
+    ScheduleNextFrame();
+  }
+}
