@@ -1,6 +1,9 @@
 // The resident program end to end: tray icon, hot key, chooser, clipboard and file
 // deliveries, errors, and the ways it ends.
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <shellapi.h>
 
 #include "tests/e2e/driver.h"
 
@@ -299,6 +302,60 @@ TEST_F(ResidentProgram, WindowsEndingAndCloseMessagesEndTheProgram) {
     EXPECT_TRUE(program.WaitForExit(10000, &code)) << how;
     EXPECT_EQ(code, 0u) << how;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// NIM_DELETE (2) calls of the program, as shell32 traces them.
+int IconRemovals(const std::string& trace) {
+  int removals = 0;
+  const std::string call = "Shell_NotifyIconW dwMessage = 2,";
+  for (std::size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1)) ++removals;
+  return removals;
+}
+
+TEST(ResidentEnd, EveryWayOfEndingRemovesTheIconItself) {
+  if (!TraceAvailable()) GTEST_SKIP() << "needs Wine's trace of the program";
+  StoreDestination(0);
+  for (const char* how : {"close message", "WM_CLOSE to the main window", "WM_CLOSE to the application window",
+                          "end of session"}) {
+    Program program("", true, "+systray");
+    ASSERT_TRUE(program.IconPresent()) << how;
+    const std::string way = how;
+    if (way == "close message") {
+      program.PostClose();
+    } else if (way == "WM_CLOSE to the main window") {
+      PostMessageA(program.MainWindow(), WM_CLOSE, 0, 0);
+    } else if (way == "WM_CLOSE to the application window") {
+      PostMessageA(program.AppWindow(), WM_CLOSE, 0, 0);
+    } else {
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutA(program.AppWindow(), WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 3000, &answer);
+      SendMessageTimeoutA(program.AppWindow(), WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 3000, &answer);
+    }
+    ASSERT_TRUE(program.WaitForExit(10000)) << how;
+    EXPECT_GE(IconRemovals(program.Trace()), 1) << how;
+  }
+}
+
+TEST(ResidentEnd, IconComesBackWhenTheTaskbarIsCreatedAgain) {
+  StoreDestination(0);
+  Program program;
+  ASSERT_TRUE(program.IconPresent());
+  // As if the shell restarted: the icon is gone, then the new taskbar announces itself.
+  NOTIFYICONDATAA data = {};
+  data.cbSize = 88;
+  data.hWnd = program.MainWindow();
+  data.uID = 10;
+  Shell_NotifyIconA(NIM_DELETE, &data);
+  ASSERT_FALSE(program.IconPresent());
+  PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return program.IconPresent(); }, 5000));
+  // Once quit, a new taskbar brings nothing back.
+  program.PostClose();
+  EXPECT_TRUE(program.WaitForExit(10000));
 }
 
 }  // namespace
