@@ -281,7 +281,11 @@ struct DisabledWindows {
 BOOL CALLBACK DisableOne(HWND window, LPARAM param) {
   auto* state = reinterpret_cast<DisabledWindows*>(param);
   if (window != state->except && IsWindowVisible(window) && IsWindowEnabled(window)) {
-    state->windows.push_back(window);
+    try {
+      state->windows.push_back(window);
+    } catch (...) {
+      return FALSE;  // out of memory: leave the rest enabled rather than unwind through Windows
+    }
     EnableWindow(window, FALSE);
   }
   return TRUE;
