@@ -6,6 +6,21 @@
 #include "platform/bmp_format.h"
 #include "platform/error.h"
 
+namespace {
+
+BITMAPINFO Bitmap24Info(int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // positive: bottom-up rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+}  // namespace
+
 TBitmap::~TBitmap() { ReleaseCanvas(); }
 
 void TBitmap::ReleaseCanvas() {
@@ -21,13 +36,7 @@ void TBitmap::SetSize(int width, int height) {
   width_ = height_ = 0;
   if (width <= 0 || height <= 0) return;
 
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = Bitmap24Info(width, height);
   void* bits = nullptr;
   BitmapHandle dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!dib || !bits) throw PlatformError("Out of system resources");
@@ -78,13 +87,7 @@ BitmapHandle TBitmap::SaveToClipboardFormat() const {
   MemoryDc dc(CreateCompatibleDC(screen.Get()));
   if (!dc) throw PlatformError("Out of system resources");
   SelectionGuard select(dc.Get(), copy.Get());
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width_;
-  info.bmiHeader.biHeight = height_;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = Bitmap24Info(width_, height_);
   GdiFlush();
   SetDIBitsToDevice(dc.Get(), 0, 0, width_, height_, 0, 0, 0, height_, bits_, &info, DIB_RGB_COLORS);
   return copy;

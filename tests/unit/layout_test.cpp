@@ -15,6 +15,34 @@ LayoutNode LoadLayoutFile(const std::string& name) {
   return ParseLayout(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
 }
 
+struct ControlRow {
+  const char* name;
+  const char* className;
+  int left, top, width, height;
+  const char* caption;
+  int tabOrder;
+  const char* onClick;
+};
+
+// The form's components, in order, against a table of bounds, captions, tab order and handlers.
+template <std::size_t N>
+void ExpectControls(const LayoutNode& root, const ControlRow (&controls)[N]) {
+  ASSERT_EQ(root.children.size(), N);
+  for (std::size_t i = 0; i < N; ++i) {
+    const ControlRow& c = controls[i];
+    const LayoutNode& node = root.children[i];
+    EXPECT_EQ(node.name, c.name);
+    EXPECT_EQ(node.className, c.className) << c.name;
+    EXPECT_EQ(node.Integer("Left", -1), c.left) << c.name;
+    EXPECT_EQ(node.Integer("Top", -1), c.top) << c.name;
+    EXPECT_EQ(node.Integer("Width", -1), c.width) << c.name;
+    EXPECT_EQ(node.Integer("Height", -1), c.height) << c.name;
+    EXPECT_EQ(node.Text("Caption", ""), c.caption) << c.name;
+    EXPECT_EQ(node.Integer("TabOrder", -1), c.tabOrder) << c.name;
+    EXPECT_EQ(node.Text("OnClick", ""), c.onClick) << c.name;
+  }
+}
+
 TEST(ParseLayout, ReadsPropertiesComponentsAndValueKinds) {
   const LayoutNode root = ParseLayout(
       "# a comment\n"
@@ -99,15 +127,7 @@ TEST(FormLayouts, ChooserMatchesItsTable) {
   EXPECT_EQ(root.Integer("ClientHeight", 0), 99);
   EXPECT_EQ(root.Text("FontName", ""), "MS Sans Serif");
   EXPECT_EQ(root.Integer("FontHeight", 0), -11);
-  struct Control {
-    const char* name;
-    const char* className;
-    int left, top, width, height;
-    const char* caption;
-    int tabOrder;
-    const char* onClick;
-  };
-  const Control controls[] = {
+  const ControlRow controls[] = {
       {"Bevel1", "TBevel", 4, 54, 389, 9, "", -1, ""},
       {"Button1", "TButton", 4, 69, 85, 25, "&Stampante", 0, "Button1Click"},
       {"Button2", "TButton", 105, 69, 85, 25, "&File", 1, "Button2Click"},
@@ -115,20 +135,7 @@ TEST(FormLayouts, ChooserMatchesItsTable) {
       {"Button4", "TButton", 308, 69, 85, 25, "Annulla", 3, "Button4Click"},
       {"Label1", "TLabel", 4, 4, 389, 51, "", -1, ""},
   };
-  ASSERT_EQ(root.children.size(), std::size(controls));
-  for (std::size_t i = 0; i < std::size(controls); ++i) {
-    const Control& c = controls[i];
-    const LayoutNode& node = root.children[i];
-    EXPECT_EQ(node.name, c.name);
-    EXPECT_EQ(node.className, c.className) << c.name;
-    EXPECT_EQ(node.Integer("Left", -1), c.left) << c.name;
-    EXPECT_EQ(node.Integer("Top", -1), c.top) << c.name;
-    EXPECT_EQ(node.Integer("Width", -1), c.width) << c.name;
-    EXPECT_EQ(node.Integer("Height", -1), c.height) << c.name;
-    EXPECT_EQ(node.Text("Caption", ""), c.caption) << c.name;
-    EXPECT_EQ(node.Integer("TabOrder", -1), c.tabOrder) << c.name;
-    EXPECT_EQ(node.Text("OnClick", ""), c.onClick) << c.name;
-  }
+  ExpectControls(root, controls);
   EXPECT_TRUE(root.Child("Button1")->Flag("Default", false));
   EXPECT_TRUE(root.Child("Button4")->Flag("Cancel", false));
   EXPECT_TRUE(root.Child("Label1")->Flag("WordWrap", false));
@@ -147,34 +154,13 @@ TEST(FormLayouts, OptionsDialogMatchesItsTable) {
   EXPECT_EQ(root.Integer("ClientHeight", 0), 106);
   EXPECT_EQ(root.Text("OnShow", ""), "FormShow");
   EXPECT_EQ(root.Text("OnCreate", ""), "");
-  struct Control {
-    const char* name;
-    const char* className;
-    int left, top, width, height;
-    const char* caption;
-    int tabOrder;
-    const char* onClick;
-  };
-  const Control controls[] = {
+  const ControlRow controls[] = {
       {"RadioGroup1", "TRadioGroup", 4, 8, 201, 93, " Azione: ", 0, ""},
       {"Button1", "TButton", 214, 12, 75, 25, "OK", 1, "Button1Click"},
       {"Button2", "TButton", 214, 44, 75, 25, "Annulla", 2, "Button2Click"},
       {"Button3", "TButton", 214, 76, 75, 25, "&Disattiva", 3, "Button3Click"},
   };
-  ASSERT_EQ(root.children.size(), std::size(controls));
-  for (std::size_t i = 0; i < std::size(controls); ++i) {
-    const Control& c = controls[i];
-    const LayoutNode& node = root.children[i];
-    EXPECT_EQ(node.name, c.name);
-    EXPECT_EQ(node.className, c.className) << c.name;
-    EXPECT_EQ(node.Integer("Left", -1), c.left) << c.name;
-    EXPECT_EQ(node.Integer("Top", -1), c.top) << c.name;
-    EXPECT_EQ(node.Integer("Width", -1), c.width) << c.name;
-    EXPECT_EQ(node.Integer("Height", -1), c.height) << c.name;
-    EXPECT_EQ(node.Text("Caption", ""), c.caption) << c.name;
-    EXPECT_EQ(node.Integer("TabOrder", -1), c.tabOrder) << c.name;
-    EXPECT_EQ(node.Text("OnClick", ""), c.onClick) << c.name;
-  }
+  ExpectControls(root, controls);
   EXPECT_EQ(root.Child("RadioGroup1")->Strings("Items"),
             (std::vector<std::string>{"Copia su &stampante", "Salva come &file", "Copia negli &appunti",
                                       "&Chiede ogni volta"}));
