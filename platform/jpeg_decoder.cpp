@@ -112,7 +112,7 @@ bool Decode(Decompressor& decoder, const std::uint8_t* data, std::size_t size, D
     CopyRow(row[0], out.width, components, &out.pixels[bottom_up * out.row_bytes]);
   }
 
-  // Reads on to the end marker, so a file cut after the last row is still caught.
+  // Reads on to the end marker, so that junk after the last row is refused too.
   jpeg_finish_decompress(&cinfo);
   return true;
 }
