@@ -134,6 +134,20 @@ TEST_F(ResidentProgram, FileDeliveryWritesA24BitBmpAddsTheExtensionAndReplacesWi
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(program.FindWindowOf("#32770"), nullptr) << "no question before replacing";
+
+  // The next save offers the name chosen last; cancelling it saves nothing.
+  DeleteFileA(path.c_str());
+  chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
+  ClickButton(chooser, "&File");
+  HWND dialog = program.WaitForWindow("#32770");
+  ASSERT_TRUE(dialog);
+  EXPECT_NE(WindowText(GetDlgItem(dialog, 0x47c)).find("shot.bmp"), std::string::npos)
+      << WindowText(GetDlgItem(dialog, 0x47c));
+  PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+  Pump(500);
+  EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << "cancelled: no file";
 }
 
 TEST_F(ResidentProgram, ChooserKeysAndCancelDeliverNothing) {
