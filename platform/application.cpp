@@ -102,7 +102,7 @@ bool TApplication::IsFormKey(MSG& message) {
     HandleException();
     return true;
   }
-  return form->UsesDialogKeys() && IsDialogMessageA(root, &message);
+  return IsDialogMessageA(root, &message) != FALSE;
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }

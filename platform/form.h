@@ -70,9 +70,8 @@ class TForm : public TComponent, public MessageTarget {
 
   void SetBounds(int left, int top, int width, int height);
 
-  // Used by the message loop: key preview and dialog-style navigation.
+  // Used by the message loop before dialog-style navigation.
   bool PreviewKey(MSG& message);
-  bool UsesDialogKeys() const { return true; }
 
   // For components while the layout is read.
   TNotifyEvent NotifyHandler(const std::string& name) const;

@@ -87,7 +87,7 @@ void PutTextOnClipboard(const std::string& text);
 std::string ClipboardText();
 bool ReadClipboardBitmap(Image& out);
 
-// Holds the clipboard open from another thread-free helper process until released.
+// Holds the clipboard open from the test's process, as a busy program would.
 class ClipboardHolder {
  public:
   ClipboardHolder();
