@@ -6,8 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 werror=${FOTOSCATTO_WERROR:-OFF}
 jobs=$(nproc)
 
+# The native build runs its tests under AddressSanitizer and UBSan.
 cmake -S "$root" -B "$root/build/native" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Debug \
-  -DFOTOSCATTO_WERROR="$werror" >/dev/null
+  -DFOTOSCATTO_WERROR="$werror" -DFOTOSCATTO_SANITIZE=ON >/dev/null
 cmake --build "$root/build/native" -j "$jobs"
 
 cmake -S "$root" -B "$root/build/windows" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
