@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/form.h"
+#include "platform/locale_settings.h"
 
 namespace {
 
@@ -164,6 +165,9 @@ LRESULT TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (wParam) EndSession();
       return 0;
     case WM_SETTINGCHANGE:
+      // Regional settings may have changed: the process's formats follow the locale
+      // again, whatever the program had set.
+      ReloadFormatSettings();
       if (OnSettingsChange) OnSettingsChange();
       break;
     default:

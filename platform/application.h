@@ -31,7 +31,8 @@ class TApplication : public MessageTarget {
   // before it is translated and dispatched; setting handled drops it.
   std::function<void(MSG& message, bool& handled)> OnMessage;
 
-  // Called when Windows announces changed regional settings.
+  // Called when Windows announces changed regional settings, once the date and time
+  // formats have been loaded from the locale again.
   std::function<void()> OnSettingsChange;
 
   // Creates a form the application owns; the first one becomes the main form.

@@ -26,6 +26,7 @@ bool FirstArgumentIsStart() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   RegisterCloseMessage();
+  InitDateFormat();
 
   TApplication& app = Application();
   app.ShowMainForm = false;

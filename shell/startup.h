@@ -6,3 +6,7 @@
 extern UINT CloseMessage;
 
 void RegisterCloseMessage();
+
+// Dates print as day.month.year with two-digit day and month and four-digit year;
+// the time keeps the locale's format.
+void InitDateFormat();
