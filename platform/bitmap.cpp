@@ -92,3 +92,47 @@ BitmapHandle TBitmap::SaveToClipboardFormat() const {
   SetDIBitsToDevice(dc.Get(), 0, 0, width_, height_, 0, 0, 0, height_, bits_, &info, DIB_RGB_COLORS);
   return copy;
 }
+
+namespace {
+
+bool DibHeaderFor(HBITMAP bitmap, BITMAPINFOHEADER& header) {
+  BITMAP description = {};
+  if (!bitmap || GetObjectA(bitmap, sizeof description, &description) == 0) return false;
+  header = {};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = description.bmWidth;
+  header.biHeight = description.bmHeight;
+  header.biPlanes = 1;
+  header.biBitCount = static_cast<WORD>(description.bmBitsPixel * description.bmPlanes);
+  header.biCompression = BI_RGB;
+  return true;
+}
+
+DWORD ColourTableEntries(const BITMAPINFOHEADER& header) {
+  return header.biBitCount <= 8 ? (1u << header.biBitCount) : 0;
+}
+
+}  // namespace
+
+void GetDibSizes(HBITMAP bitmap, DWORD& headerSize, DWORD& imageSize) {
+  BITMAPINFOHEADER header;
+  if (!DibHeaderFor(bitmap, header)) throw PlatformError("Invalid bitmap");
+  headerSize = sizeof(BITMAPINFOHEADER) + ColourTableEntries(header) * sizeof(RGBQUAD);
+  const DWORD rowBytes = ((static_cast<DWORD>(header.biWidth) * header.biBitCount + 31) / 32) * 4;
+  imageSize = rowBytes * static_cast<DWORD>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
+}
+
+bool GetDib(HBITMAP bitmap, HPALETTE palette, void* header, void* bits) {
+  auto* info = static_cast<BITMAPINFOHEADER*>(header);
+  if (!DibHeaderFor(bitmap, *info)) return false;
+  GdiFlush();
+  WindowDc screen(nullptr);
+  MemoryDc dc(CreateCompatibleDC(screen.Get()));
+  if (!dc) return false;
+  HPALETTE previous = palette ? SelectPalette(dc.Get(), palette, FALSE) : nullptr;
+  if (palette) RealizePalette(dc.Get());
+  const int lines = GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(info->biHeight), bits,
+                              reinterpret_cast<BITMAPINFO*>(info), DIB_RGB_COLORS);
+  if (previous) SelectPalette(dc.Get(), previous, FALSE);
+  return lines == info->biHeight;
+}

@@ -45,3 +45,11 @@ class TBitmap {
   MemoryDc canvas_;
   HGDIOBJ canvasPrevious_ = nullptr;
 };
+
+// The device-independent form of a bitmap in its own format (for a 24-bit image:
+// no colour table, rows bottom-up, padded to four bytes): the size of its header
+// with colour table, and of its pixel array.
+void GetDibSizes(HBITMAP bitmap, DWORD& headerSize, DWORD& imageSize);
+// Fills a header and a pixel buffer of those sizes from the bitmap, realised
+// against the palette given (none: the default one). False when that fails.
+bool GetDib(HBITMAP bitmap, HPALETTE palette, void* header, void* bits);

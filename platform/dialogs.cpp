@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/layout.h"
+#include "platform/printer.h"
 
 void TSavePictureDialog::ReadLayout(const LayoutNode& node) {
   TComponent::ReadLayout(node);
@@ -38,5 +39,24 @@ bool TSavePictureDialog::Execute(HWND owner) {
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
   if (!GetSaveFileNameA(&ofn)) return false;
   FileName = name.data();
+  return true;
+}
+
+bool TPrinterSetupDialog::Execute(HWND owner) {
+  // The dialog starts from copies of the current choice (none: the default printer)
+  // and may free or replace what it is given; whatever it hands back is ours.
+  GlobalMemory startMode = Printer().DevModeCopy();
+  GlobalMemory startNames = Printer().DevNamesCopy();
+  PRINTDLGA dialog = {};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.hDevMode = startMode.Detach();
+  dialog.hDevNames = startNames.Detach();
+  dialog.Flags = PD_PRINTSETUP;
+  const BOOL confirmed = PrintDlgA(&dialog);
+  GlobalMemory devMode(dialog.hDevMode);
+  GlobalMemory devNames(dialog.hDevNames);
+  if (!confirmed) return false;
+  Printer().SelectPrinter(std::move(devMode), std::move(devNames));
   return true;
 }

@@ -17,3 +17,10 @@ class TSavePictureDialog : public TComponent {
   void ReadLayout(const LayoutNode& node) override;
   bool Execute(HWND owner);
 };
+
+// The system's print setup dialog. Confirming it makes the chosen printer and its
+// settings the ones later documents are printed with; nothing is stored.
+class TPrinterSetupDialog : public TComponent {
+ public:
+  bool Execute(HWND owner);
+};

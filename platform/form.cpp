@@ -22,6 +22,7 @@ std::map<std::string, ComponentFactory>& ComponentClasses() {
       {"TPopupMenu", [] { return std::make_unique<TPopupMenu>(); }},
       {"TMenuItem", [] { return std::make_unique<TMenuItem>(); }},
       {"TSavePictureDialog", [] { return std::make_unique<TSavePictureDialog>(); }},
+      {"TPrinterSetupDialog", [] { return std::make_unique<TPrinterSetupDialog>(); }},
   };
   return classes;
 }

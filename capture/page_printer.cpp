@@ -1,0 +1,78 @@
+#include "capture/page_printer.h"
+
+#include <windows.h>
+
+#include "capture/page_fit.h"
+#include "platform/error.h"
+#include "platform/handles.h"
+#include "platform/locale_settings.h"
+#include "platform/printer.h"
+#include "support/literals.h"
+
+namespace {
+
+GlobalMemory ZeroFilled(DWORD bytes) {
+  GlobalMemory block(GlobalAlloc(GPTR, bytes));
+  if (!block) throw PlatformError("Out of memory");
+  return block;
+}
+
+void DrawImage(HDC dc, const TBitmap& image, const PageFit& fit) {
+  DWORD headerSize = 0;
+  DWORD imageSize = 0;
+  GetDibSizes(image.Handle(), headerSize, imageSize);
+  // Declared in this order so that the pixels are freed first.
+  GlobalMemory header = ZeroFilled(headerSize);
+  GlobalMemory pixels = ZeroFilled(imageSize);
+  auto* info = static_cast<BITMAPINFO*>(header.Get());
+  // Should the copy fail, the zero-filled pixels print black; the header is set.
+  GetDib(image.Handle(), nullptr, info, pixels.Get());
+  StretchDIBits(dc, page::kLeftReserve, 0, fit.width, fit.height, 0, 0, info->bmiHeader.biWidth,
+                info->bmiHeader.biHeight, pixels.Get(), info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+// Ends the printer's document however the drawing ends.
+class DocumentEnd {
+ public:
+  explicit DocumentEnd(TPrinter& printer) : printer_(printer) {}
+  ~DocumentEnd() { printer_.EndDoc(); }
+  DocumentEnd(const DocumentEnd&) = delete;
+  DocumentEnd& operator=(const DocumentEnd&) = delete;
+
+ private:
+  TPrinter& printer_;
+};
+
+}  // namespace
+
+void DrawScreenPage(TCanvas& canvas, int pageWidth, int pageHeight, const TBitmap& image,
+                    const std::string& dateText) {
+  HDC dc = canvas.Handle();
+  const PageFit fit = FitImageToPage(pageWidth, pageHeight, image.Width(), image.Height());
+  DrawImage(dc, image, fit);
+
+  canvas.Font.Name = "Arial";
+  canvas.Font.Size = 9;
+  const int dateHeight = canvas.TextExtent(dateText).cy;
+  canvas.TextOut(page::kLeftReserve, fit.height + page::kBottomReserve - dateHeight, dateText);
+
+  // A positive height: a cell of 7 points. Escapement and orientation 270 degrees
+  // run the line down the page with the letters' tops towards the image. The last
+  // but one argument is 4: default pitch, no family, only the TrueType bit set.
+  FontHandle sideFont(CreateFontA(MulDiv(7, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 2700, 2700, FW_NORMAL, 0, 0, 0,
+                                  DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_LH_ANGLES, PROOF_QUALITY, 4, "Arial"));
+  if (!sideFont) throw PlatformError("Out of system resources");
+  // Straight into the device context, past the canvas; the canvas's font comes back
+  // before the side font is deleted.
+  SelectionGuard selected(dc, sideFont.Get());
+  const std::string sideText = UnscrambleText(kSideTextLiteral);
+  const int sideHeight = canvas.TextExtentInSelectedFont(sideText).cy;
+  canvas.TextOutInSelectedFont(sideHeight, 0, sideText);
+}
+
+void PrintScreenImage(const TBitmap& image) {
+  TPrinter& printer = Printer();
+  printer.BeginDoc();
+  DocumentEnd end(printer);
+  DrawScreenPage(printer.Canvas(), printer.PageWidth(), printer.PageHeight(), image, NowToText());
+}

@@ -1,0 +1,244 @@
+// The printer object against Wine's printing: without any printer, and (the PrintJob
+// cases) with the PDF printer as the default.
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commdlg.h>
+#include <winspool.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "capture/page_printer.h"
+#include "platform/application.h"
+#include "platform/error.h"
+#include "tests/win/import_patch.h"
+
+namespace {
+
+const char kNoError[] = "<no error>";
+
+template <typename Action>
+std::string ErrorText(Action&& action) {
+  try {
+    action();
+  } catch (const PlatformError& e) {
+    return e.what();
+  }
+  return kNoError;
+}
+
+// A DEVNAMES block naming a printer.
+GlobalMemory DevNamesFor(const std::string& device) {
+  const std::string driver = "winspool";
+  const std::string port = "";
+  const std::size_t size = sizeof(DEVNAMES) + driver.size() + device.size() + port.size() + 3;
+  GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
+  auto* names = static_cast<DEVNAMES*>(GlobalLock(block.Get()));
+  char* base = reinterpret_cast<char*>(names);
+  names->wDriverOffset = sizeof(DEVNAMES);
+  names->wDeviceOffset = static_cast<WORD>(names->wDriverOffset + driver.size() + 1);
+  names->wOutputOffset = static_cast<WORD>(names->wDeviceOffset + device.size() + 1);
+  std::strcpy(base + names->wDriverOffset, driver.c_str());
+  std::strcpy(base + names->wDeviceOffset, device.c_str());
+  std::strcpy(base + names->wOutputOffset, port.c_str());
+  GlobalUnlock(block.Get());
+  return block;
+}
+
+struct Calls {
+  int startDoc = 0, startPage = 0, endPage = 0, endDoc = 0;
+  std::string documentName = "<none>";
+  ABORTPROC abortProc = nullptr;
+  void* realStartDoc = nullptr;
+  void* realStartPage = nullptr;
+  void* realEndPage = nullptr;
+  void* realEndDoc = nullptr;
+  void* realSetAbortProc = nullptr;
+};
+Calls* g_calls = nullptr;
+
+int WINAPI CountStartDoc(HDC dc, const DOCINFOA* document) {
+  ++g_calls->startDoc;
+  g_calls->documentName = document->lpszDocName ? document->lpszDocName : "<null>";
+  return reinterpret_cast<decltype(&StartDocA)>(g_calls->realStartDoc)(dc, document);
+}
+int WINAPI CountStartPage(HDC dc) {
+  ++g_calls->startPage;
+  return reinterpret_cast<decltype(&StartPage)>(g_calls->realStartPage)(dc);
+}
+int WINAPI CountEndPage(HDC dc) {
+  ++g_calls->endPage;
+  return reinterpret_cast<decltype(&EndPage)>(g_calls->realEndPage)(dc);
+}
+int WINAPI CountEndDoc(HDC dc) {
+  ++g_calls->endDoc;
+  return reinterpret_cast<decltype(&EndDoc)>(g_calls->realEndDoc)(dc);
+}
+int WINAPI KeepAbortProc(HDC dc, ABORTPROC proc) {
+  g_calls->abortProc = proc;
+  return reinterpret_cast<decltype(&SetAbortProc)>(g_calls->realSetAbortProc)(dc, proc);
+}
+
+class DocumentCalls {
+ public:
+  DocumentCalls()
+      : startDoc_("gdi32.dll", "StartDocA", reinterpret_cast<void*>(&CountStartDoc)),
+        startPage_("gdi32.dll", "StartPage", reinterpret_cast<void*>(&CountStartPage)),
+        endPage_("gdi32.dll", "EndPage", reinterpret_cast<void*>(&CountEndPage)),
+        endDoc_("gdi32.dll", "EndDoc", reinterpret_cast<void*>(&CountEndDoc)),
+        abort_("gdi32.dll", "SetAbortProc", reinterpret_cast<void*>(&KeepAbortProc)) {
+    calls.realStartDoc = startDoc_.Original();
+    calls.realStartPage = startPage_.Original();
+    calls.realEndPage = endPage_.Original();
+    calls.realEndDoc = endDoc_.Original();
+    calls.realSetAbortProc = abort_.Original();
+    g_calls = &calls;
+  }
+  ~DocumentCalls() { g_calls = nullptr; }
+  bool Installed() const {
+    return startDoc_.Installed() && startPage_.Installed() && endPage_.Installed() && endDoc_.Installed() &&
+           abort_.Installed();
+  }
+  Calls calls;
+
+ private:
+  ImportPatch startDoc_, startPage_, endPage_, endDoc_, abort_;
+};
+
+TEST(NoPrinter, BeginDocAndPageSizeSayThereIsNoDefaultPrinter) {
+  DocumentCalls patches;
+  ASSERT_TRUE(patches.Installed());
+  TPrinter printer;
+  EXPECT_EQ(ErrorText([&] { printer.BeginDoc(); }), "There is no default printer currently selected");
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_EQ(ErrorText([&] { printer.PageWidth(); }), "There is no default printer currently selected");
+  EXPECT_EQ(patches.calls.startDoc, 0);
+  printer.EndDoc();  // nothing to end: no call reaches GDI
+  EXPECT_EQ(patches.calls.endDoc, 0);
+}
+
+TEST(NoPrinter, PrintScreenImageRaisesBeforeAnyDocument) {
+  DocumentCalls patches;
+  ASSERT_TRUE(patches.Installed());
+  TBitmap image;
+  image.SetSize(8, 8);
+  EXPECT_EQ(ErrorText([&] { PrintScreenImage(image); }), "There is no default printer currently selected");
+  EXPECT_EQ(patches.calls.startDoc, 0);
+  EXPECT_EQ(patches.calls.endDoc, 0) << "no document began, so none is ended";
+}
+
+TEST(NoPrinter, AChosenPrinterThatDoesNotExistIsNotValid) {
+  TPrinter printer;
+  printer.SelectPrinter(GlobalMemory(), DevNamesFor("No Such Printer"));
+  EXPECT_EQ(ErrorText([&] { printer.BeginDoc(); }), "Printer selected is not valid");
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_EQ(ErrorText([&] { printer.PageHeight(); }), "Printer selected is not valid");
+}
+
+TEST(NoPrinter, CopiesOfTheChoiceAreSeparateBlocksWithTheSameBytes) {
+  TPrinter printer;
+  EXPECT_FALSE(printer.DevModeCopy()) << "nothing chosen yet";
+  EXPECT_FALSE(printer.DevNamesCopy());
+  GlobalMemory names = DevNamesFor("Somewhere");
+  const HGLOBAL original = names.Get();
+  const SIZE_T size = GlobalSize(original);
+  printer.SelectPrinter(GlobalMemory(), std::move(names));
+  GlobalMemory copy = printer.DevNamesCopy();
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy.Get(), original);
+  ASSERT_EQ(GlobalSize(copy.Get()), size);
+  const void* a = GlobalLock(copy.Get());
+  const void* b = GlobalLock(original);
+  EXPECT_EQ(std::memcmp(a, b, size), 0);
+  GlobalUnlock(original);
+  GlobalUnlock(copy.Get());
+}
+
+std::string DefaultPrinterName() {
+  char name[256] = {};
+  DWORD size = sizeof name;
+  return GetDefaultPrinterA(name, &size) ? name : "";
+}
+
+TEST(PrintJob, BeginDocStartsOneUnnamedPageOnTheDefaultPrinterAndEndDocEndsIt) {
+  const std::string name = DefaultPrinterName();
+  ASSERT_FALSE(name.empty()) << "needs a default printer (scripts/cups-testbed.sh)";
+  MemoryDc information(CreateICA(nullptr, name.c_str(), nullptr, nullptr));
+  ASSERT_TRUE(information);
+
+  DocumentCalls patches;
+  ASSERT_TRUE(patches.Installed());
+  TPrinter printer;
+  printer.BeginDoc();
+  EXPECT_TRUE(printer.Printing());
+  EXPECT_EQ(patches.calls.startDoc, 1);
+  EXPECT_EQ(patches.calls.documentName, "") << "an empty name, not none";
+  EXPECT_EQ(patches.calls.startPage, 1);
+  EXPECT_TRUE(patches.calls.abortProc);
+  EXPECT_EQ(printer.PageWidth(), GetDeviceCaps(information.Get(), HORZRES));
+  EXPECT_EQ(printer.PageHeight(), GetDeviceCaps(information.Get(), VERTRES));
+  EXPECT_EQ(printer.Canvas().Font.PixelsPerInch, GetDeviceCaps(information.Get(), LOGPIXELSY));
+  EXPECT_EQ(printer.Canvas().Handle(), printer.Handle());
+  EXPECT_EQ(ErrorText([&] { printer.BeginDoc(); }), "Printing in progress");
+  printer.EndDoc();
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_EQ(patches.calls.endPage, 1);
+  EXPECT_EQ(patches.calls.endDoc, 1);
+  EXPECT_EQ(printer.Canvas().Handle(), nullptr);
+}
+
+TEST(PrintJob, AbortProcedureHandsWaitingMessagesToTheApplicationsHook) {
+  if (!Application().Handle()) Application().Initialize();
+  std::vector<UINT> seen;
+  Application().OnMessage = [&](MSG& message, bool& handled) {
+    seen.push_back(message.message);
+    handled = true;
+  };
+  DocumentCalls patches;
+  ASSERT_TRUE(patches.Installed());
+  TPrinter printer;
+  printer.BeginDoc();
+  ASSERT_TRUE(patches.calls.abortProc);
+  seen.clear();
+  PostThreadMessageA(GetCurrentThreadId(), WM_APP + 7, 0, 0);
+  PostMessageA(Application().Handle(), WM_APP + 8, 0, 0);
+  EXPECT_TRUE(patches.calls.abortProc(printer.Handle(), 0)) << "printing goes on";
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_APP + 7, WM_APP + 8}));
+
+  Application().OnMessage = nullptr;
+  printer.EndDoc();
+}
+
+TEST(PrintJob, TheChosenSettingsHoldForLaterDocuments) {
+  PRINTDLGA defaults = {};
+  defaults.lStructSize = sizeof defaults;
+  defaults.Flags = PD_RETURNDEFAULT;
+  ASSERT_TRUE(PrintDlgA(&defaults)) << "needs a default printer (scripts/cups-testbed.sh)";
+  GlobalMemory mode(defaults.hDevMode);
+  GlobalMemory names(defaults.hDevNames);
+  auto* settings = static_cast<DEVMODEA*>(GlobalLock(mode.Get()));
+  settings->dmFields |= DM_ORIENTATION;
+  settings->dmOrientation = DMORIENT_LANDSCAPE;
+  GlobalUnlock(mode.Get());
+
+  TPrinter printer;
+  const int portraitWidth = printer.PageWidth();
+  const int portraitHeight = printer.PageHeight();
+  ASSERT_LT(portraitWidth, portraitHeight);
+  printer.SelectPrinter(std::move(mode), std::move(names));
+  EXPECT_EQ(printer.PageWidth(), portraitHeight);
+  EXPECT_EQ(printer.PageHeight(), portraitWidth);
+  printer.BeginDoc();
+  EXPECT_EQ(printer.PageWidth(), portraitHeight) << "the document's device has them too";
+  printer.EndDoc();
+  GlobalMemory copy = printer.DevModeCopy();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(static_cast<DEVMODEA*>(GlobalLock(copy.Get()))->dmOrientation, DMORIENT_LANDSCAPE);
+  GlobalUnlock(copy.Get());
+}
+
+}  // namespace
