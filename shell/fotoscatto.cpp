@@ -41,6 +41,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   options->SetDestination = [mainForm](TCaptureDestination code) { mainForm->SetDestination(code); };
   options->QuitProgram = [mainForm] { mainForm->QuitProgram(); };
   mainForm->ShowOptions = [options] { options->ShowModal(); };
+  mainForm->ShowPrinterSetup = [mainForm] { mainForm->PrinterSetupDialog->Execute(Application().Handle()); };
 
   mainForm->AskDestination = [chooser] {
     chooser->ShowModal();

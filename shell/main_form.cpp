@@ -7,6 +7,7 @@
 
 #include "capture/delivery.h"
 #include "capture/flash.h"
+#include "capture/page_printer.h"
 #include "capture/screen_capture.h"
 #include "platform/application.h"
 #include "platform/registry.h"
@@ -25,6 +26,7 @@ bool CaptureInProgress = false;
 TMainForm::TMainForm() : TForm("MainForm") {
   Component("Popup", &Popup);
   Component("mnStampante", &mnStampante);
+  Component("PrinterSetupDialog", &PrinterSetupDialog);
   Component("mnAbout", &mnAbout);
   Component("mnFotoscatto", &mnFotoscatto);
   Component("N1", &N1);
@@ -151,6 +153,7 @@ void TMainForm::CaptureAndDeliver() {
 void TMainForm::Deliver(TCaptureDestination destination, const TBitmap& image) {
   switch (destination) {
     case cdPrinter:
+      PrintScreenImage(image);
       break;
     case cdClipboard:
       DeliverToClipboard(image, Application().Handle());

@@ -33,6 +33,7 @@ class TMainForm : public TForm {
 
   TPopupMenu* Popup = nullptr;
   TMenuItem* mnStampante = nullptr;
+  TPrinterSetupDialog* PrinterSetupDialog = nullptr;
   TMenuItem* mnAbout = nullptr;
   TMenuItem* mnFotoscatto = nullptr;
   TMenuItem* N1 = nullptr;

@@ -204,11 +204,11 @@ TEST_F(ResidentProgram, EnterPicksTheFocusedButtonWhichIsStampanteAtFirst) {
   ASSERT_TRUE(chooser);
   SetForegroundWindow(chooser);
   Pump(200);
-  PressKey(VK_RETURN);  // "&Stampante": the printer, which delivers nowhere else
+  PressKey(VK_RETURN);  // "&Stampante": the printer, of which these tests have none
   ASSERT_TRUE(ChooserGone(program));
-  Pump(500);
+  EXPECT_EQ(TakeErrorBox(program), "There is no default printer currently selected");
   EXPECT_EQ(ClipboardText(), "before");
-  EXPECT_EQ(program.FindWindowOf("#32770", nullptr), nullptr);
+  EXPECT_EQ(program.FindWindowOf("#32770", nullptr), nullptr) << "no save dialog";
 }
 
 TEST_F(ResidentProgram, SecondPrintScreenWhileChooserIsOpenStartsNothing) {

@@ -109,6 +109,10 @@ TEST(FormLayouts, MainFormMenuHasTheEntriesInOrderWithTheDefaultFirst) {
     EXPECT_EQ(item.Flag("Default", false), i == 0) << names[i];
     EXPECT_EQ(item.Text("OnClick", ""), i == 3 ? "" : "CommonMenuClick") << names[i];
   }
+  const LayoutNode* setup = root.Child("PrinterSetupDialog");
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(setup->className, "TPrinterSetupDialog");
+  EXPECT_TRUE(setup->properties.empty()) << "the component's default settings";
   const LayoutNode* save = root.Child("SavePictureDialog1");
   ASSERT_NE(save, nullptr);
   EXPECT_EQ(save->Text("DefaultExt", ""), "bmp");
