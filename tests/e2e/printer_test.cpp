@@ -408,8 +408,11 @@ TEST_F(PrintedPage, CaptureOnTheDefaultPrinterGivesOnePageWithImageDateAndSideTe
   CheckPage(pdf, {2480, 3508, 2379, 1903}, DateTexts(from, to));
   ASSERT_TRUE(WaitForIdlePrinter());
   EXPECT_EQ(NewPdfs(before_).size(), 1u) << "one job";
-  // A smaller picture of the page, for people.
+  // Pictures for people: the whole page small, and its top left corner at 150 dpi,
+  // where the side text runs down beside the image.
   RunUnix("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + UnixPath(ScratchDir()) + "/printed-page'");
+  RunUnix("pdftoppm -r 150 -png -singlefile -x 0 -y 0 -W 240 -H 560 '" + pdf + "' '" + UnixPath(ScratchDir()) +
+          "/printed-page-corner'");
 }
 
 TEST_F(PrintedPage, PrintScreenWhileTheJobSpoolsStartsNoSecondCapture) {
