@@ -426,7 +426,9 @@ TEST_F(PrintedPage, PrintScreenWhileTheJobSpoolsStartsNoSecondCapture) {
   ClickButton(chooser, "&Stampante");
   PressKey(VK_SNAPSHOT);
   ASSERT_FALSE(WaitForNewPdf(before_).empty()) << "no page printed";
-  EXPECT_EQ(program.WaitForWindow("TFrScegli", "Fotoscatto", 3000), nullptr) << "a second capture began";
+  // A second capture would show its flash notice at once, then the chooser.
+  EXPECT_EQ(program.WaitForWindow("TFlashForm", nullptr, 2000), nullptr) << "a second capture began";
+  EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr) << "a second capture began";
   ASSERT_TRUE(WaitForIdlePrinter());
   EXPECT_EQ(NewPdfs(before_).size(), 1u);
   EXPECT_TRUE(program.Running());
@@ -483,7 +485,8 @@ TEST_F(PrinterSetup, CancelChangesNothingAndConfirmingPrintsTheNextCaptureThatWa
   SendMessageA(GetDlgItem(dialog, kLandscape), BM_CLICK, 0, 0);
   SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
   ASSERT_TRUE(Closed(dialog));
-  Pump(2000);
+  // A capture would show its flash notice at once.
+  EXPECT_EQ(program.WaitForWindow("TFlashForm", nullptr, 2000), nullptr) << "the key pressed in the dialog captured";
   ASSERT_TRUE(WaitForIdlePrinter());
   EXPECT_TRUE(NewPdfs(before_).empty()) << "the key pressed in the dialog printed";
 
@@ -555,11 +558,14 @@ TEST_F(NoPrinter, SetupFromTheMenuLeavesTheMenuWorking) {
   PressKey(VK_DOWN);
   PressKey(VK_DOWN);
   PressKey(VK_RETURN);
-  // The system's dialog has no printer to set up; whatever it says is closed.
-  if (HWND box = program.WaitForWindow("#32770", nullptr, 2000)) {
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
-  }
+  // With no printer to set up, the system's dialog says so in a box of its own
+  // and the command ends; the program adds no error of its own.
+  HWND box = program.WaitForWindow("#32770");
+  ASSERT_TRUE(box) << "the system's warning";
+  EXPECT_NE(WindowText(box), "Fotoscatto");
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000));
+  Pump(500);
   EXPECT_EQ(program.FindWindowOf("#32770"), nullptr);
   program.Tray(WM_RBUTTONDOWN);
   ASSERT_TRUE(WaitFor([] { return FindWindowA("#32768", nullptr) && IsWindowVisible(FindWindowA("#32768", nullptr)); }))
