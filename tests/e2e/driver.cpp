@@ -450,11 +450,16 @@ void SaveScreenshot(const std::string& name) {
 bool AnswerSaveDialog(const Program& program, const std::string& fileName) {
   HWND dialog = program.WaitForWindow("#32770", nullptr, 10000);
   if (!dialog) return false;
-  HWND edit = GetDlgItem(dialog, 0x47c);
-  if (!edit) return false;
+  // The name field exists only once the dialog has finished setting itself up.
+  HWND edit = nullptr;
+  if (!WaitFor([&] { return (edit = GetDlgItem(dialog, 0x47c)) != nullptr && IsWindowVisible(edit); }, 5000)) {
+    return false;
+  }
+  Pump(200);
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fileName.c_str()));
+  if (WindowText(edit) != fileName) return false;
   SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-  return true;
+  return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
 }
 
 }  // namespace e2e
