@@ -16,20 +16,10 @@
 #include "platform/application.h"
 #include "platform/error.h"
 #include "tests/win/import_patch.h"
+#include "tests/win/error_text.h"
 
 namespace {
 
-const char kNoError[] = "<no error>";
-
-template <typename Action>
-std::string ErrorText(Action&& action) {
-  try {
-    action();
-  } catch (const PlatformError& e) {
-    return e.what();
-  }
-  return kNoError;
-}
 
 // A DEVNAMES block naming a printer.
 GlobalMemory DevNamesFor(const std::string& device) {

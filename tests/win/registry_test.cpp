@@ -14,11 +14,11 @@
 #include "platform/error.h"
 #include "platform/handles.h"
 #include "tests/win/import_patch.h"
+#include "tests/win/error_text.h"
 
 namespace {
 
 const char kScratchRoot[] = "Software\\FotoscattoTest";
-const char kNoError[] = "<no error>";
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string s;
@@ -28,17 +28,6 @@ std::string Bytes(std::initializer_list<int> values) {
 
 std::string Dword(std::uint32_t v) {
   return Bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
-}
-
-// The text of the PlatformError the action throws.
-template <typename Action>
-std::string ErrorText(Action&& action) {
-  try {
-    action();
-  } catch (const PlatformError& e) {
-    return e.what();
-  }
-  return kNoError;
 }
 
 // A value as RegQueryValueExA reports it, read past the class under test.
