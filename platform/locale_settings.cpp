@@ -46,15 +46,19 @@ TFormatSettings& FormatSettings() {
 
 void ReloadFormatSettings() { FormatSettings() = LocaleFormatSettings(LOCALE_USER_DEFAULT); }
 
+DateTimeParts ToDateTimeParts(const SYSTEMTIME& time) {
+  DateTimeParts parts;
+  parts.year = time.wYear;
+  parts.month = time.wMonth;
+  parts.day = time.wDay;
+  parts.hour = time.wHour;
+  parts.minute = time.wMinute;
+  parts.second = time.wSecond;
+  return parts;
+}
+
 std::string NowToText() {
   SYSTEMTIME now = {};
   GetLocalTime(&now);
-  DateTimeParts when;
-  when.year = now.wYear;
-  when.month = now.wMonth;
-  when.day = now.wDay;
-  when.hour = now.wHour;
-  when.minute = now.wMinute;
-  when.second = now.wSecond;
-  return DateTimeToText(when, FormatSettings());
+  return DateTimeToText(ToDateTimeParts(now), FormatSettings());
 }

@@ -15,4 +15,7 @@ TFormatSettings& FormatSettings();
 void ReloadFormatSettings();
 
 // The current local date and time in the process-wide formats.
+// A system time as the formatter takes it.
+DateTimeParts ToDateTimeParts(const SYSTEMTIME& time);
+
 std::string NowToText();

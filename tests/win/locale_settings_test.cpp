@@ -27,17 +27,6 @@ SYSTEMTIME System(int year, int month, int day, int hour, int minute, int second
   return t;
 }
 
-DateTimeParts Parts(const SYSTEMTIME& t) {
-  DateTimeParts p;
-  p.year = t.wYear;
-  p.month = t.wMonth;
-  p.day = t.wDay;
-  p.hour = t.wHour;
-  p.minute = t.wMinute;
-  p.second = t.wSecond;
-  return p;
-}
-
 std::string WindowsDate(LCID locale, const SYSTEMTIME& t, const char* picture) {
   char buffer[256] = {};
   GetDateFormatA(locale, picture ? 0 : DATE_SHORTDATE, &t, picture, buffer, sizeof buffer);
@@ -62,12 +51,12 @@ TEST(LocaleFormats, TextMatchesWindowsShortDateAndTimeOfEachLocale) {
     const TFormatSettings formats = LocaleFormatSettings(locale);
     for (const SYSTEMTIME& t : kTimes) {
       const std::string expected = WindowsDate(locale, t, nullptr) + " " + WindowsTime(locale, t, nullptr);
-      EXPECT_EQ(DateTimeToText(Parts(t), formats), expected)
+      EXPECT_EQ(DateTimeToText(ToDateTimeParts(t), formats), expected)
           << std::hex << "locale 0x" << locale << ": " << formats.ShortDateFormat << " / " << formats.LongTimeFormat;
     }
     // At midnight only the date.
     const SYSTEMTIME midnight = System(2024, 12, 17, 0, 0, 0);
-    EXPECT_EQ(DateTimeToText(Parts(midnight), formats), WindowsDate(locale, midnight, nullptr));
+    EXPECT_EQ(DateTimeToText(ToDateTimeParts(midnight), formats), WindowsDate(locale, midnight, nullptr));
   }
 }
 
@@ -85,11 +74,11 @@ TEST(LocaleFormats, EachPictureElementMatchesWindows) {
     formats.TimeSeparator = ':';
     for (const SYSTEMTIME& t : kTimes) {
       for (const char* picture : datePictures) {
-        EXPECT_EQ(FormatDate(Parts(t), picture, formats), WindowsDate(locale, t, picture))
+        EXPECT_EQ(FormatDate(ToDateTimeParts(t), picture, formats), WindowsDate(locale, t, picture))
             << std::hex << "locale 0x" << locale << " picture " << picture;
       }
       for (const char* picture : timePictures) {
-        EXPECT_EQ(FormatTime(Parts(t), picture, formats), WindowsTime(locale, t, picture))
+        EXPECT_EQ(FormatTime(ToDateTimeParts(t), picture, formats), WindowsTime(locale, t, picture))
             << std::hex << "locale 0x" << locale << " picture " << picture;
       }
     }
