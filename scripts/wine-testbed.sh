@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command inside a private Xvfb display and a private 32-bit Wine prefix,
 # then stops what it started. Usage: wine-testbed.sh PREFIX_DIR COMMAND...
+# FOTOSCATTO_SCREEN sets the display's size (WIDTHxHEIGHT, 1280x1024 by default).
 set -uo pipefail
 
 prefix_dir=$(realpath -m "$1"); shift
@@ -11,7 +12,7 @@ for n in $(seq 91 150); do
 done
 [ -n "$display" ] || { echo "wine-testbed: no free X display" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${FOTOSCATTO_SCREEN:-1280x1024}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display WINEPREFIX=$prefix_dir WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Measures Fotoscatto's speed and footprint beside references taken in the same
+# run, on the Wine test bed, and prints one table (also build/bench/table.md).
+# Not part of the test command: it takes a few minutes. BENCH_RUNS (15),
+# BENCH_PRINT_RUNS (5) and BENCH_IDLE_SECONDS (60) change its length.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh || exit 1
+bash scripts/build.sh >build/bench-build.log 2>&1 || { tail -n 40 build/bench-build.log; echo "build failed"; exit 1; }
+rm -rf build/bench && mkdir -p build/bench
+
+# The desktop at 1280 x 1024: the grab, start-up and the idle program, with a
+# printer installed as a user would have one.
+bash scripts/cups-testbed.sh bash scripts/wine-testbed.sh build/wineprefix python3 scripts/bench.py desk || exit 1
+# A 3840 x 2160 screen: the grab, the BMP write and one printed capture.
+FOTOSCATTO_SCREEN=3840x2160 bash scripts/cups-testbed.sh bash scripts/wine-testbed.sh build/wineprefix \
+  python3 scripts/bench.py uhd || exit 1
+
+echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(wine --version 2>/dev/null), medians of ${BENCH_RUNS:-15} runs"
+echo
+python3 scripts/bench.py table
