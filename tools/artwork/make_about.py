@@ -53,42 +53,51 @@ def box(left, top, width, height):
 # --- Text ------------------------------------------------------------------------
 
 def words(text):
-    """Splits text with **bold** marks into (word, is_bold) pairs."""
+    """Splits text with **bold** marks into (word, is_bold, glued) triples; a glued
+    word follows the one before it without a space, as the comma in "**Stamp**,"."""
     result = []
     strong = False
+    before = " "
     for piece in text.split("**"):
-        for word in piece.split():
-            result.append((word, strong))
+        for i, word in enumerate(piece.split()):
+            glued = i == 0 and not before[-1:].isspace() and not piece[:1].isspace()
+            result.append((word, strong, glued))
         strong = not strong
+        before = piece
     return result
 
 
+def face_for(size, strong):
+    return bold(size) if strong else regular(size)
+
+
 def wrap(text, size, width):
-    """Lines of (word, is_bold) that fit width page pixels."""
+    """Lines of (word, is_bold, space before) that fit width page pixels."""
     lines, line, used = [], [], 0.0
     space = regular(size).getlength(" ")
-    for word, strong in words(text):
-        length = (bold(size) if strong else regular(size)).getlength(word)
-        if line and used + space + length > s(width):
+    for word, strong, glued in words(text):
+        length = face_for(size, strong).getlength(word)
+        gap = 0.0 if glued or not line else space
+        if line and not glued and used + gap + length > s(width):
             lines.append(line)
-            line, used = [], 0.0
-        used += (space if line else 0) + length
-        line.append((word, strong))
+            line, used, gap = [], 0.0, 0.0
+        used += gap + length
+        line.append((word, strong, gap))
     if line:
         lines.append(line)
     return lines
 
 
-def paragraph(draw, left, top, width, text, size=12.5, leading=17.5, colour=INK, bold_colour=NAVY):
+def paragraph(draw, left, top, width, text, size=13.5, leading=19.5, colour=INK, bold_colour=NAVY):
     """Draws wrapped text; returns the page y under its last line."""
-    space = regular(size).getlength(" ")
     y = top
     for line in wrap(text, size, width):
         x = s(left)
-        for i, (word, strong) in enumerate(line):
-            face = bold(size) if strong else regular(size)
+        for word, strong, gap in line:
+            face = face_for(size, strong)
+            x += gap
             draw.text((x, s(y)), word, font=face, fill=bold_colour if strong else colour)
-            x += face.getlength(word) + space
+            x += face.getlength(word)
         y += leading
     return y
 
@@ -243,24 +252,61 @@ def destination_chips(page, left, top, labels):
     """Four rounded labels in two rows with a coloured dot each."""
     d = ImageDraw.Draw(page)
     colours = [(60, 120, 220), (46, 160, 110), (233, 140, 38), (150, 90, 200)]
-    face = regular(12)
+    face = regular(12.5)
     x, y = left, top
     for i, label in enumerate(labels):
         width = face.getlength(label) / SCALE + 32
         if i == 2:
-            x, y = left, y + 30
-        rect = (x, y, width, 23)
+            x, y = left, y + 31
+        rect = (x, y, width, 24)
         d.rounded_rectangle(box(*rect), radius=s(11.5), fill=(255, 255, 255), outline=(196, 206, 226), width=SCALE)
-        d.ellipse(box(x + 9, y + 7.5, 8, 8), fill=colours[i])
-        text(d, x + 22, y + 4, label, face, INK)
+        d.ellipse(box(x + 9, y + 8, 8, 8), fill=colours[i])
+        text(d, x + 22, y + 4.5, label, face, INK)
         x += width + 8
-    return y + 23
+    return y + 24
 
 
-def menu_card(page, left, top, width, entries, separator_after):
+ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "fotoscatto.ico")
+
+
+def pointer(draw, x, y):
+    """The mouse arrow with its tip at (x, y)."""
+    shape = [(0, 0), (0, 15), (3.6, 11.6), (6.2, 17.2), (8.6, 16.2), (6.1, 10.6), (11, 10.6)]
+    points = [(s(x + px), s(y + py)) for px, py in shape]
+    draw.polygon(points, fill=(255, 255, 255), outline=(20, 24, 40))
+    draw.line(points + points[:1], fill=(20, 24, 40), width=SCALE)
+
+
+def tray(page, left, top, width, clock):
+    """The corner of the taskbar: the notification area with the program's icon
+    being right-clicked, and the clock."""
+    d = ImageDraw.Draw(page)
+    height = 26
+    d.rounded_rectangle(box(left, top, width, height), radius=s(5), fill=(214, 221, 234),
+                        outline=(180, 190, 212), width=SCALE)
+    area = (left + width - 118, top + 3, 114, height - 6)
+    d.rounded_rectangle(box(*area), radius=s(3), fill=(242, 245, 250), outline=(176, 186, 208), width=SCALE)
+    clock_face = regular(12)
+    d.text((s(area[0] + area[2] - 8), s(top + height / 2)), clock, font=clock_face, fill=INK, anchor="rm")
+    # A loudspeaker, as any tray has one.
+    sx, sy = area[0] + 10, top + 13
+    d.rectangle(box(sx, sy - 3, 4, 6), fill=(110, 120, 145))
+    d.polygon([(s(sx + 3), s(sy - 3)), (s(sx + 9), s(sy - 7)), (s(sx + 9), s(sy + 7)), (s(sx + 3), s(sy + 3))],
+              fill=(110, 120, 145))
+    d.arc(box(sx + 7, sy - 6, 8, 12), -50, 50, fill=(110, 120, 145), width=s(1.2))
+    # The program's own icon, pressed.
+    ix, iy = area[0] + 32, top + 5
+    d.rounded_rectangle(box(ix - 3, iy - 1, 22, 18), radius=s(3), fill=(200, 214, 244), outline=(120, 146, 210),
+                        width=SCALE)
+    icon = Image.open(ICON).convert("RGBA").resize((s(16), s(16)), Image.NEAREST)
+    page.paste(icon, (s(ix), s(iy)), icon)
+    pointer(ImageDraw.Draw(page), ix + 11, iy + 9)
+    return top + height, ix + 8
+
+
+def menu_card(page, left, top, width, entries, separator_after, row):
     """The tray menu as it opens, each entry with what it does underneath."""
     d = ImageDraw.Draw(page)
-    row = 35
     height = row * len(entries) + 9 + 8
     shadow(page, (left, top, width, height), 6, strength=70, blur=4)
     d.rounded_rectangle(box(left, top, width, height), radius=s(6), fill=(255, 255, 255),
@@ -269,8 +315,9 @@ def menu_card(page, left, top, width, entries, separator_after):
     for i, (name, what) in enumerate(entries):
         if i == 0:
             d.rounded_rectangle(box(left + 4, y, width - 8, row - 2), radius=s(4), fill=(226, 234, 252))
-        text(d, left + 14, y + 3, name, bold(13) if i == 0 else regular(13), NAVY if i == 0 else INK)
-        text(d, left + 14, y + 19, what, regular(11), SOFT_INK)
+        inset = (row - 36) / 2 + 2  # the two lines take 32 of the row's height
+        text(d, left + 14, y + inset + 1, name, bold(13.5) if i == 0 else regular(13.5), NAVY if i == 0 else INK)
+        text(d, left + 14, y + inset + 18.5, what, regular(11.5), SOFT_INK)
         y += row
         if i == separator_after:
             d.line([s(left + 10), s(y + 4), s(left + width - 10), s(y + 4)], fill=RULE, width=SCALE)
@@ -285,23 +332,26 @@ PAGES = {
         "file": "about_italiano.jpg",
         "title_top": 22,
         "tagline_top": 80,
-        "tagline": "Stampa dello schermo sempre pronta, residente accanto all'orologio",
+        "tagline": "L'utilità residente per fotografare lo schermo",
         "switch_flag": union_flag,
         "switch_label": "Click the flag to read this page in English",
         "rule_top": 176,
         "body_top": 190,
         "what_heading": "Che cosa fa",
-        "what": ("Fotoscatto aspetta nell'area di notifica. Premi il tasto **Stamp** (Print Screen), "
-                 "fai doppio clic sulla sua icona o scegli **Fotoscatto** dal menu: l'intero schermo "
-                 "viene fotografato, con un lampo da macchina fotografica e il clic dell'otturatore. "
-                 "Poi lo scatto va dove vuoi tu:"),
-        "chips": ["Stampante", "File BMP", "Appunti", "Chiedi ogni volta"],
+        "what": ("Fotoscatto resta in attesa nell'area di notifica, accanto all'orologio. Premi "
+                 "il tasto **Stamp**, fai doppio clic sulla sua icona o scegli **Fotoscatto** dal menu: "
+                 "l'intero schermo viene fotografato, con il lampo di un flash e il clic "
+                 "dell'otturatore. Lo scatto va poi dove preferisci:"),
+        "chips": ["Stampante", "File BMP", "Appunti", "Chiede ogni volta"],
         "how_heading": "Come si usa",
         "how": "Clic destro sull'icona di Fotoscatto:",
         "menu": [("Fotoscatto", "fotografa subito lo schermo"),
                  ("Imposta stampante", "sceglie stampante, carta e orientamento"),
                  ("Opzioni", "dove va lo scatto; \u00abDisattiva\u00bb chiude il programma"),
                  ("About", "mostra questa pagina")],
+        "leading": 19.5,  # lines of the text
+        "row": 36,        # entries of the menu
+        "gap": 8,         # between the text and the labels, the menu and the tray
         "footer_top": 448,
         "footer_left": "Fotoscatto \u00a9 Dravonel",
         "link_label": "Novit\u00e0 e altri programmi:",
@@ -309,25 +359,28 @@ PAGES = {
     },
     "en": {
         "file": "about_english.jpg",
-        "title_top": 14,
-        "tagline_top": 66,
-        "tagline": "Print screen, always ready, resident next to the clock",
+        "title_top": 10,
+        "tagline_top": 61,
+        "tagline": "The resident print-screen utility",
         "switch_flag": italian_flag,
         "switch_label": "Clicca sulla bandiera per leggere la pagina in italiano",
-        "rule_top": 138,
-        "body_top": 156,
+        "rule_top": 140,
+        "body_top": 162,
         "what_heading": "What it does",
-        "what": ("Fotoscatto waits in the notification area. Press the **Print Screen** key, "
-                 "double-click its icon or choose **Fotoscatto** from its menu: the whole screen is "
-                 "captured, with a camera flash and the click of a shutter. Then the picture goes "
-                 "where you want it:"),
+        "what": ("Fotoscatto waits in the notification area, next to the clock. Press the "
+                 "**Print Screen** key, double-click its icon or choose **Fotoscatto** from its menu: "
+                 "the whole screen is captured, with a camera flash and the click of a shutter. "
+                 "The picture then goes where you like:"),
         "chips": ["Printer", "BMP file", "Clipboard", "Ask each time"],
         "how_heading": "How to use it",
         "how": "Right-click the Fotoscatto icon:",
         "menu": [("Fotoscatto", "captures the screen right now"),
                  ("Imposta stampante", "printer setup: printer, paper, orientation"),
-                 ("Opzioni", "where captures go; \u00abDisattiva\u00bb ends the program"),
+                 ("Opzioni", "where captures go; \u201cDisattiva\u201d ends the program"),
                  ("About", "shows this page")],
+        "leading": 21,
+        "row": 39,
+        "gap": 12,
         "footer_top": 482,
         "footer_left": "Fotoscatto \u00a9 Dravonel",
         "link_label": "News and more programs:",
@@ -374,14 +427,15 @@ def draw_page(language):
     # Left column: what it does and where the picture goes.
     top = page_facts["body_top"]
     y = heading(d, 43, top, page_facts["what_heading"])
-    y = paragraph(d, 43, y, 285, page_facts["what"])
-    destination_chips(page, 43, y + 8, page_facts["chips"])
+    y = paragraph(d, 43, y, 285, page_facts["what"], leading=page_facts["leading"])
+    destination_chips(page, 43, y + page_facts["gap"], page_facts["chips"])
 
     # Right column: the tray menu.
     d = ImageDraw.Draw(page)
     y = heading(d, 352, top, page_facts["how_heading"])
-    text(d, 352, y, page_facts["how"], regular(12.5), INK)
-    menu_card(page, 352, y + 24, 296, page_facts["menu"], 2)
+    text(d, 352, y, page_facts["how"], regular(13.5), INK)
+    y = menu_card(page, 352, y + 24, 296, page_facts["menu"], 2, page_facts["row"])
+    tray(page, 352, y + page_facts["gap"] - 2, 296, "10:42")
 
     # Footer and the small address.
     d = ImageDraw.Draw(page)
