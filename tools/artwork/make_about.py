@@ -3,6 +3,7 @@
 resources/about_english.jpg. Needs Pillow and the DejaVu fonts. Deterministic:
 the same Pillow and fonts give the same bytes on every run."""
 
+import math
 import os
 import sys
 
@@ -171,12 +172,21 @@ def language_switch(page, rect, flag_maker):
 def camera(page, left, top):
     """A small camera with its flash going off, about 130 x 92 page pixels."""
     d = ImageDraw.Draw(page)
-    # The flash burst behind the flash window.
-    cx, cy = left + 97, top + 14
-    for radius, colour in ((26, (255, 236, 196)), (17, (255, 214, 140)), (9, (255, 246, 220))):
-        d.ellipse([s(cx - radius), s(cy - radius), s(cx + radius), s(cy + radius)], fill=colour)
-    for dx, dy in ((1, 0), (0, 1), (0.72, 0.72), (0.72, -0.72)):
-        d.line([s(cx - 34 * dx), s(cy - 34 * dy), s(cx + 34 * dx), s(cy + 34 * dy)], fill=(250, 190, 90), width=s(1.5))
+    # The flash going off: a soft glow with tapered rays, behind the flash window.
+    cx, cy = left + 98, top + 14
+    glow = Image.new("L", page.size, 0)
+    ImageDraw.Draw(glow).ellipse([s(cx - 17), s(cy - 17), s(cx + 17), s(cy + 17)], fill=235)
+    glow = glow.filter(ImageFilter.GaussianBlur(s(6)))
+    page.paste((255, 200, 96), (0, 0), glow)
+    for k in range(8):
+        angle = math.pi * k / 4 + math.pi / 8
+        reach = 27 if k % 2 else 21
+        tip = (cx + reach * math.cos(angle), cy + reach * math.sin(angle))
+        side = (-math.sin(angle) * 2.2, math.cos(angle) * 2.2)
+        base = (cx + 9 * math.cos(angle), cy + 9 * math.sin(angle))
+        d.polygon([(s(base[0] + side[0]), s(base[1] + side[1])), (s(tip[0]), s(tip[1])),
+                   (s(base[0] - side[0]), s(base[1] - side[1]))], fill=(246, 178, 70))
+    d.ellipse([s(cx - 10), s(cy - 10), s(cx + 10), s(cy + 10)], fill=(255, 240, 200))
     shadow(page, (left + 4, top + 22, 120, 70), 12, strength=90, blur=5)
     # Body, top plate and grip.
     d.rounded_rectangle(box(left + 30, top + 12, 34, 16), radius=s(5), fill=(52, 62, 98))
@@ -325,6 +335,19 @@ def menu_card(page, left, top, width, entries, separator_after, row):
     return top + height
 
 
+def film_strip(page, top, right):
+    """A strip of film along the bottom of the page, running off its left edge."""
+    d = ImageDraw.Draw(page)
+    height = 24
+    d.rectangle([0, s(top), s(right) - 1, s(top + height) - 1], fill=(34, 44, 86))
+    d.rounded_rectangle([s(-10), s(top), s(right) - 1, s(top + height) - 1], radius=s(4), fill=(34, 44, 86))
+    for x in range(4, right - 8, 12):
+        for y in (top + 3, top + height - 7):
+            d.rounded_rectangle(box(x, y, 6, 4), radius=s(1.2), fill=(226, 231, 242))
+    for x in range(2, right - 60, 66):
+        d.rounded_rectangle(box(x, top + 9, 60, 6), radius=s(1), fill=(66, 84, 146))
+
+
 # --- The pages -------------------------------------------------------------------
 
 PAGES = {
@@ -445,6 +468,7 @@ def draw_page(language):
     text(d, 43, link[1] + 1, page_facts["footer_left"], regular(11.5), SOFT_INK)
     small_link(d, link, page_facts["link_label"])
 
+    film_strip(page, 520, 656)
     banner(page, page_facts["banner_caption"])
     page = page.resize((WIDTH, HEIGHT), Image.LANCZOS)
 
