@@ -3,6 +3,7 @@
 resources/about_english.jpg. Needs Pillow and the DejaVu fonts. Deterministic:
 the same Pillow and fonts give the same bytes on every run."""
 
+import io
 import math
 import os
 import sys
@@ -420,8 +421,7 @@ def texture(amount):
         state ^= state >> 17
         state ^= (state << 5) & 0xFFFFFFFF
         values[i] = 128 + round(((state & 0xFF) - 127.5) / 127.5 * amount)
-    grain = Image.frombytes("L", (WIDTH, HEIGHT), bytes(values))
-    return grain
+    return Image.frombytes("L", (WIDTH, HEIGHT), bytes(values))
 
 
 def draw_page(language):
@@ -478,13 +478,17 @@ def draw_page(language):
 
 
 def save(page, path):
-    """Saves with the highest quality that keeps the file within the size range."""
+    """Writes the page with the highest quality that keeps the file within the
+    size range; the file is left alone when none does."""
     for quality in range(98, 40, -1):
-        page.save(path, "JPEG", quality=quality, subsampling=2, dpi=(72, 72), progressive=False)
-        size = os.path.getsize(path)
+        encoded = io.BytesIO()
+        page.save(encoded, "JPEG", quality=quality, subsampling=2, dpi=(72, 72), progressive=False)
+        size = encoded.tell()
         if size <= LARGEST:
             if size < SMALLEST:
                 sys.exit(f"{path}: {size} bytes at quality {quality}, below {SMALLEST}")
+            with open(path, "wb") as file:
+                file.write(encoded.getvalue())
             return quality, size
     sys.exit(f"{path}: too large at every quality")
 
