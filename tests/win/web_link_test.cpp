@@ -452,6 +452,8 @@ TEST_F(WebLink, ConnectsStartsAndSendsAsRegistered) {
   };
   const Case cases[] = {
       {"server running: the macro alone, nothing started", full, kService, {}, 1, {fullMacro}},
+      // WinExec returns once the started program first waits for a message; this
+      // server has registered its name by then, so the one more connect finds it.
       {"server not running: the command minimised without activation, then the macro",
        full, "", {{"{server} \"{url}\"", SW_SHOWMINNOACTIVE}}, 2, {}, true, {fullMacro}},
       {"a service but no command: \"service topic\" runs",
