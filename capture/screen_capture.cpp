@@ -1,5 +1,37 @@
 #include "capture/screen_capture.h"
 
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// The screen is read in bands through a small 32-bit bitmap, the screen's own
+// format, whose pixels are then packed into the 24-bit image here: the system's
+// own conversion of a whole screen to 24 bits is the slowest part of a grab.
+constexpr int kBandRows = 256;
+
+struct Band {
+  BitmapHandle bitmap;
+  const std::uint32_t* pixels = nullptr;  // top-down rows of 0x00RRGGBB
+};
+
+Band MakeBand(int width, int rows) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -rows;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  Band band;
+  band.bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  band.pixels = static_cast<const std::uint32_t*>(bits);
+  return band;
+}
+
+}  // namespace
+
 std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height) {
   HWND desktop = GetDesktopWindow();
   WindowDc screen(desktop);
@@ -7,8 +39,30 @@ std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height) 
     auto image = std::make_unique<TBitmap>();
     image->SetSize(width, height);
     if (image->Empty() || !screen) return nullptr;
-    if (!BitBlt(image->CanvasDc(), 0, 0, width, height, screen.Get(), x, y, SRCCOPY)) return nullptr;
-    GdiFlush();
+    const int bandRows = std::min(height, kBandRows);
+    Band band = MakeBand(width, bandRows);
+    MemoryDc dc(CreateCompatibleDC(screen.Get()));
+    if (!band.bitmap || !band.pixels || !dc) return nullptr;
+    SelectionGuard selected(dc.Get(), band.bitmap.Get());
+    std::uint8_t* const bits = image->Bits();
+    const std::uint32_t rowBytes = image->RowBytes();
+    for (int top = 0; top < height; top += bandRows) {
+      const int rows = std::min(bandRows, height - top);
+      if (!BitBlt(dc.Get(), 0, 0, width, rows, screen.Get(), x, y + top, SRCCOPY)) return nullptr;
+      GdiFlush();
+      for (int row = 0; row < rows; ++row) {
+        const std::uint32_t* from = band.pixels + static_cast<std::size_t>(row) * width;
+        // The image's rows run bottom-up.
+        std::uint8_t* to = bits + static_cast<std::size_t>(height - 1 - (top + row)) * rowBytes;
+        for (int column = 0; column < width; ++column) {
+          const std::uint32_t pixel = from[column];
+          to[0] = static_cast<std::uint8_t>(pixel);
+          to[1] = static_cast<std::uint8_t>(pixel >> 8);
+          to[2] = static_cast<std::uint8_t>(pixel >> 16);
+          to += 3;
+        }
+      }
+    }
     return image;
   } catch (...) {
     return nullptr;  // a failed grab is not reported
