@@ -56,9 +56,15 @@ def driver(*arguments):
 
 
 def timed(command, stdout):
-    start = time.perf_counter()
-    subprocess.run(command, stdout=stdout, stderr=subprocess.DEVNULL, check=True)
-    return (time.perf_counter() - start) * 1000
+    for attempt in range(3):  # a run that fails (a busy X server refusing) is taken again
+        if hasattr(stdout, "seek"):
+            stdout.seek(0)
+            stdout.truncate()
+        start = time.perf_counter()
+        result = subprocess.run(command, stdout=stdout, stderr=subprocess.PIPE)
+        if result.returncode == 0:
+            return (time.perf_counter() - start) * 1000
+    sys.exit(f"{' '.join(command)} failed: {result.stderr.decode(errors='replace').strip()}")
 
 
 def xwd_ms(to_file=None):
