@@ -14,11 +14,21 @@ class TControl;
 
 using TNotifyEvent = std::function<void(TComponent* sender)>;
 
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+// The state of the modifier keys and mouse buttons an event reports, as bits.
+using TShiftState = unsigned;
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64;
+// Positions are relative to the control's top left corner.
+using TMouseEvent = std::function<void(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift, int x, int y)>;
+
 class ComponentOwner {
  public:
   // The handler bound under this name; none for an empty name. Throws
   // PlatformError("Method '...' not found") when nothing is bound under it.
   virtual TNotifyEvent NotifyHandler(const std::string& name) const = 0;
+  virtual TMouseEvent MouseHandler(const std::string& name) const = 0;
+  virtual TMouseMoveEvent MouseMoveHandler(const std::string& name) const = 0;
   virtual int NextControlId() = 0;
   virtual void SetActiveControl(TControl* control) = 0;
   // GUI-thread timers; StartTimer returns the id to stop it with.
@@ -30,6 +40,9 @@ class ComponentOwner {
   ~ComponentOwner() = default;
 };
 
+// Set while a form designer shows the component, not in the running program.
+constexpr unsigned csDesigning = 1;
+
 class TComponent {
  public:
   virtual ~TComponent() = default;
@@ -40,6 +53,7 @@ class TComponent {
   std::string Name;
   int Tag = 0;
   ComponentOwner* Owner = nullptr;
+  unsigned ComponentState = 0;  // csDesigning
 
   // Takes the component's own settings from its layout node.
   virtual void ReadLayout(const LayoutNode& node);

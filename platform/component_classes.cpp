@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/container.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
@@ -18,6 +19,8 @@ std::map<std::string, ComponentFactory>& ComponentClasses() {
       {"TRadioGroup", [] { return std::make_unique<TRadioGroup>(); }},
       {"TTimer", [] { return std::make_unique<TTimer>(); }},
       {"TImage", [] { return std::make_unique<TImage>(); }},
+      {"TNotebook", [] { return std::make_unique<TNotebook>(); }},
+      {"TPage", [] { return std::make_unique<TPage>(); }},
       {"TPopupMenu", [] { return std::make_unique<TPopupMenu>(); }},
       {"TMenuItem", [] { return std::make_unique<TMenuItem>(); }},
       {"TSavePictureDialog", [] { return std::make_unique<TSavePictureDialog>(); }},

@@ -1,19 +1,17 @@
 #pragma once
 // What a control needs of the window it lies on (a form's client area, a page of
 // a notebook): the window its own windows are children of, the font it inherits,
-// and the painting and mouse of the windowless ones.
+// and the windowless controls that window paints and routes the mouse to.
 
 #include <windows.h>
 
-class TGraphicControl;
+class WindowlessControls;
 
 class ControlParent {
  public:
   virtual HWND ParentHandle() const = 0;
   virtual HFONT ParentFont() const = 0;
-  // Windowless controls are painted by their parent in the order they are added;
-  // the last added lies on top.
-  virtual void AddGraphicControl(TGraphicControl* control) = 0;
+  virtual WindowlessControls& Windowless() = 0;
 
  protected:
   ~ControlParent() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/error.h"
 #include "platform/layout.h"
 
 FontHandle CreateLayoutFont(const LayoutNode& node, const char* defaultName, int defaultHeight) {
@@ -24,23 +25,100 @@ COLORREF ColorFromName(const std::string& name, COLORREF fallback) {
 
 // TControl
 
+namespace {
+
+struct CursorName {
+  const char* name;
+  TCursor cursor;
+  const char* system;  // IDC_ resource of the system's cursor
+};
+
+const CursorName kCursors[] = {
+    {"crDefault", crDefault, nullptr},        {"crNone", crNone, nullptr},
+    {"crArrow", crArrow, IDC_ARROW},          {"crCross", crCross, IDC_CROSS},
+    {"crIBeam", crIBeam, IDC_IBEAM},          {"crSizeNESW", crSizeNESW, IDC_SIZENESW},
+    {"crSizeNS", crSizeNS, IDC_SIZENS},       {"crSizeNWSE", crSizeNWSE, IDC_SIZENWSE},
+    {"crSizeWE", crSizeWE, IDC_SIZEWE},       {"crUpArrow", crUpArrow, IDC_UPARROW},
+    {"crHourGlass", crHourGlass, IDC_WAIT},   {"crNo", crNo, IDC_NO},
+    {"crAppStart", crAppStart, IDC_APPSTARTING}, {"crHelp", crHelp, IDC_HELP},
+    {"crHandPoint", crHandPoint, IDC_HAND},   {"crSizeAll", crSizeAll, IDC_SIZEALL},
+};
+
+TAlign AlignFromName(const std::string& name) {
+  if (name == "alTop") return TAlign::alTop;
+  if (name == "alBottom") return TAlign::alBottom;
+  if (name == "alLeft") return TAlign::alLeft;
+  if (name == "alRight") return TAlign::alRight;
+  if (name == "alClient") return TAlign::alClient;
+  return TAlign::alNone;
+}
+
+int Constrained(int value, int least, int most) {
+  if (most > 0 && value > most) value = most;
+  if (least > 0 && value < least) value = least;
+  return value;
+}
+
+}  // namespace
+
+TCursor CursorFromLayout(const LayoutNode& node, TCursor fallback) {
+  const LayoutValue* value = node.Find("Cursor");
+  if (!value) return fallback;
+  if (value->kind == LayoutValue::Kind::Integer) return static_cast<TCursor>(value->integer);
+  for (const CursorName& c : kCursors) {
+    if (value->text == c.name) return c.cursor;
+  }
+  throw PlatformError(LayoutErrorText(value->line, "unknown cursor " + value->text));
+}
+
+HCURSOR SystemCursor(TCursor cursor) {
+  for (const CursorName& c : kCursors) {
+    if (c.cursor == cursor) return c.system ? LoadCursorA(nullptr, c.system) : nullptr;
+  }
+  return nullptr;
+}
+
 void TControl::ReadLayout(const LayoutNode& node) {
   TComponent::ReadLayout(node);
-  Left = static_cast<int>(node.Integer("Left", 0));
-  Top = static_cast<int>(node.Integer("Top", 0));
-  Width = static_cast<int>(node.Integer("Width", 0));
-  Height = static_cast<int>(node.Integer("Height", 0));
+  Constraints.MinWidth = static_cast<int>(node.Integer("Constraints.MinWidth", 0));
+  Constraints.MinHeight = static_cast<int>(node.Integer("Constraints.MinHeight", 0));
+  Constraints.MaxWidth = static_cast<int>(node.Integer("Constraints.MaxWidth", 0));
+  Constraints.MaxHeight = static_cast<int>(node.Integer("Constraints.MaxHeight", 0));
+  SetBounds(static_cast<int>(node.Integer("Left", Left)), static_cast<int>(node.Integer("Top", Top)),
+            static_cast<int>(node.Integer("Width", Width)), static_cast<int>(node.Integer("Height", Height)));
   TabOrder = static_cast<int>(node.Integer("TabOrder", -1));
   Caption = node.Text("Caption", "");
-  if (Owner) OnClick = Owner->NotifyHandler(node.Text("OnClick", ""));
+  Align = AlignFromName(node.Text("Align", "alNone"));
+  if (node.Find("Anchors")) {
+    Anchors = 0;
+    for (const std::string& anchor : node.Strings("Anchors")) {
+      if (anchor == "akLeft") Anchors |= akLeft;
+      if (anchor == "akTop") Anchors |= akTop;
+      if (anchor == "akRight") Anchors |= akRight;
+      if (anchor == "akBottom") Anchors |= akBottom;
+    }
+  }
+  Cursor = CursorFromLayout(node, Cursor);
+  Hint = node.Text("Hint", Hint);
+  ShowHint = node.Flag("ShowHint", ShowHint);
+  visible_ = node.Flag("Visible", visible_);
+  enabled_ = node.Flag("Enabled", enabled_);
+  if (Owner) {
+    OnClick = Owner->NotifyHandler(node.Text("OnClick", ""));
+    OnDblClick = Owner->NotifyHandler(node.Text("OnDblClick", ""));
+    OnMouseDown = Owner->MouseHandler(node.Text("OnMouseDown", ""));
+    OnMouseUp = Owner->MouseHandler(node.Text("OnMouseUp", ""));
+    OnMouseMove = Owner->MouseMoveHandler(node.Text("OnMouseMove", ""));
+  }
   if (node.Find("FontName") || node.Find("FontHeight")) ownFont_ = CreateLayoutFont(node, "MS Sans Serif", -11);
 }
 
 HWND TControl::CreateChild(const char* className, const char* text, DWORD style, int x, int y, int width,
                            int height, ControlParent& parent) {
   if (!controlId_ && Owner) controlId_ = Owner->NextControlId();
-  HWND window = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
-                                parent.ParentHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId_)),
+  style |= WS_CHILD | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
+  HWND window = CreateWindowExA(0, className, text, style, x, y, width, height, parent.ParentHandle(),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId_)),
                                 GetModuleHandleA(nullptr), nullptr);
   if (window) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(Font(parent)), FALSE);
   return window;
@@ -54,6 +132,46 @@ void TControl::Click() {
 
 void TControl::SetFocus() {
   if (Owner) Owner->SetActiveControl(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  Left = left;
+  Top = top;
+  Width = Constrained(width, Constraints.MinWidth, Constraints.MaxWidth);
+  Height = Constrained(height, Constraints.MinHeight, Constraints.MaxHeight);
+  if (window_) MoveWindow(window_, Left, Top, Width, Height, TRUE);
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (window_) ShowWindow(window_, visible_ ? SW_SHOWNA : SW_HIDE);
+  StateChanged();
+}
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (window_) EnableWindow(window_, enabled_ ? TRUE : FALSE);
+  StateChanged();
+}
+
+void TControl::StateChanged() {}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
 }
 
 // TButton

@@ -71,7 +71,19 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
-  if (window_) ShowWindow(window_, SW_HIDE);
+  if (!window_) return;
+  HideHints();
+  // A control pressed on must not keep the mouse once its window is gone.
+  HWND capture = GetCapture();
+  if (capture && (capture == window_ || IsChild(window_, capture))) ReleaseCapture();
+  ShowWindow(window_, SW_HIDE);
+}
+
+void TForm::HideHints() {
+  windowless_.HideHint();
+  for (const auto& c : components_) {
+    if (auto* container = dynamic_cast<ControlParent*>(c.get())) container->Windowless().HideHint();
+  }
 }
 
 void TForm::SetActiveControl(TControl* control) {

@@ -71,6 +71,8 @@ class TForm : public TComponent,
   bool StayOnTop = false;
   bool ScreenCenter = false;
   bool KeyPreview = false;
+  bool AutoSize = false;  // the client area fits the controls on it
+  int BorderWidth = 0;    // a strip in the form's colour around the client area
   COLORREF Color = 0;
   HFONT Font() const { return font_.Get(); }
 
@@ -85,6 +87,8 @@ class TForm : public TComponent,
 
   // For components while the layout is read.
   TNotifyEvent NotifyHandler(const std::string& name) const override;
+  TMouseEvent MouseHandler(const std::string& name) const override;
+  TMouseMoveEvent MouseMoveHandler(const std::string& name) const override;
   int NextControlId() override { return nextControlId_++; }
   void SetActiveControl(TControl* control) override;
 
@@ -95,7 +99,7 @@ class TForm : public TComponent,
   // The form's client area as the parent of the controls that lie on it.
   HWND ParentHandle() const override { return window_; }
   HFONT ParentFont() const override { return font_.Get(); }
-  void AddGraphicControl(TGraphicControl* control) override { windowless_.Add(control); }
+  WindowlessControls& Windowless() override { return windowless_; }
 
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -104,6 +108,8 @@ class TForm : public TComponent,
   void Bind(const std::string& name, TNotifyEvent handler);
   void BindClose(const std::string& name, TCloseEvent handler);
   void BindKey(const std::string& name, TKeyEvent handler);
+  void BindMouse(const std::string& name, TMouseEvent handler);
+  void BindMouseMove(const std::string& name, TMouseMoveEvent handler);
   template <typename T>
   void Component(const std::string& name, T** slot) {
     componentSlots_.push_back([this, name, slot] { *slot = dynamic_cast<T*>(FindComponent(name)); });
@@ -116,8 +122,14 @@ class TForm : public TComponent,
 
  private:
   void ReadFormLayout(const LayoutNode& node);
-  void CreateComponents(const LayoutNode& node, TComponent* parent);
+  void CreateComponents(const LayoutNode& node, TComponent* parent, ControlParent* container);
+  void CreateControls();
+  void CreateControlsOn(ControlParent& parent);
   void CreateFormWindow();
+  int OuterWidth() const;  // from the client size
+  int OuterHeight() const;
+  void PaintBorderStrip(HWND window);
+  void HideHints();
   void PlaceOnFirstShow();
   void ApplyFocus();
   void DoClose(TCloseAction& action);
@@ -143,6 +155,8 @@ class TForm : public TComponent,
   std::map<std::string, TNotifyEvent> notifyHandlers_;
   std::map<std::string, TCloseEvent> closeHandlers_;
   std::map<std::string, TKeyEvent> keyHandlers_;
+  std::map<std::string, TMouseEvent> mouseHandlers_;
+  std::map<std::string, TMouseMoveEvent> mouseMoveHandlers_;
   std::vector<std::function<void()>> componentSlots_;
   std::map<UINT, TMessageHandler> messageHandlers_;
   std::map<UINT_PTR, std::function<void()>> timers_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/component_classes.h"
+#include "platform/container.h"
 #include "platform/error.h"
 #include "platform/layout.h"
 #include "platform/menu.h"
@@ -53,11 +54,29 @@ void WindowStyles(TBorderStyle border, bool stayOnTop, DWORD& style, DWORD& exSt
 void TForm::Bind(const std::string& name, TNotifyEvent handler) { notifyHandlers_[name] = std::move(handler); }
 void TForm::BindClose(const std::string& name, TCloseEvent handler) { closeHandlers_[name] = std::move(handler); }
 void TForm::BindKey(const std::string& name, TKeyEvent handler) { keyHandlers_[name] = std::move(handler); }
+void TForm::BindMouse(const std::string& name, TMouseEvent handler) { mouseHandlers_[name] = std::move(handler); }
+void TForm::BindMouseMove(const std::string& name, TMouseMoveEvent handler) {
+  mouseMoveHandlers_[name] = std::move(handler);
+}
 
 TNotifyEvent TForm::NotifyHandler(const std::string& name) const {
   if (name.empty()) return nullptr;
   auto it = notifyHandlers_.find(name);
   if (it == notifyHandlers_.end()) throw PlatformError("Method '" + name + "' not found");
+  return it->second;
+}
+
+TMouseEvent TForm::MouseHandler(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  auto it = mouseHandlers_.find(name);
+  if (it == mouseHandlers_.end()) throw PlatformError("Method '" + name + "' not found");
+  return it->second;
+}
+
+TMouseMoveEvent TForm::MouseMoveHandler(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  auto it = mouseMoveHandlers_.find(name);
+  if (it == mouseMoveHandlers_.end()) throw PlatformError("Method '" + name + "' not found");
   return it->second;
 }
 
@@ -72,7 +91,8 @@ void TForm::Load() {
   const LayoutNode root = ParseLayout(LoadLayoutResource(layoutName_));
   ReadFormLayout(root);
   CreateFormWindow();
-  CreateComponents(root, nullptr);
+  CreateComponents(root, nullptr, this);
+  CreateControls();
   for (auto& bind : componentSlots_) bind();
   if (OnCreate) {
     try {
@@ -92,6 +112,8 @@ void TForm::ReadFormLayout(const LayoutNode& node) {
   StayOnTop = node.Text("FormStyle", "fsNormal") == "fsStayOnTop";
   ScreenCenter = node.Text("Position", "poDesigned") == "poScreenCenter";
   KeyPreview = node.Flag("KeyPreview", false);
+  AutoSize = node.Flag("AutoSize", false);
+  BorderWidth = static_cast<int>(node.Integer("BorderWidth", 0));
   Left = static_cast<int>(node.Integer("Left", 0));
   Top = static_cast<int>(node.Integer("Top", 0));
   ClientWidth = static_cast<int>(node.Integer("ClientWidth", 0));
@@ -116,18 +138,32 @@ void TForm::ReadFormLayout(const LayoutNode& node) {
   }
 }
 
-void TForm::CreateFormWindow() {
+int TForm::OuterWidth() const {
   DWORD style, exStyle;
   WindowStyles(BorderStyle, StayOnTop, style, exStyle);
   RECT rect = {0, 0, ClientWidth, ClientHeight};
   AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+  return rect.right - rect.left + 2 * BorderWidth;
+}
+
+int TForm::OuterHeight() const {
+  DWORD style, exStyle;
+  WindowStyles(BorderStyle, StayOnTop, style, exStyle);
+  RECT rect = {0, 0, ClientWidth, ClientHeight};
+  AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+  return rect.bottom - rect.top + 2 * BorderWidth;
+}
+
+void TForm::CreateFormWindow() {
+  DWORD style, exStyle;
+  WindowStyles(BorderStyle, StayOnTop, style, exStyle);
   RegisterTargetClass(className_.c_str(), LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
-  window_ = CreateTargetWindow(this, className_.c_str(), Caption.c_str(), exStyle, style, Left, Top,
-                               rect.right - rect.left, rect.bottom - rect.top, Application().Handle());
+  window_ = CreateTargetWindow(this, className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, OuterWidth(),
+                               OuterHeight(), Application().Handle());
   if (!window_) throw PlatformError("Error creating window");
 }
 
-void TForm::CreateComponents(const LayoutNode& node, TComponent* parent) {
+void TForm::CreateComponents(const LayoutNode& node, TComponent* parent, ControlParent* container) {
   for (const LayoutNode& child : node.children) {
     std::unique_ptr<TComponent> component = CreateComponentOfClass(child.className);
     component->Name = child.name;
@@ -138,23 +174,97 @@ void TForm::CreateComponents(const LayoutNode& node, TComponent* parent) {
     if (auto* item = dynamic_cast<TMenuItem*>(raw)) {
       if (auto* menu = dynamic_cast<TPopupMenu*>(parent)) menu->Items.push_back(item);
     }
-    CreateComponents(child, raw);
+    // A notebook holds pages and nothing else; a page lies only on a notebook.
+    auto* notebook = dynamic_cast<TNotebook*>(parent);
+    auto* page = dynamic_cast<TPage*>(raw);
+    if (notebook && page) {
+      notebook->Pages.push_back(page);
+    } else if (notebook || page) {
+      throw PlatformError(LayoutErrorText(child.line, "a notebook holds pages only"));
+    }
+    auto* control = dynamic_cast<TControl*>(raw);
+    if (control) control->Parent = container;
+    auto* inner = dynamic_cast<ControlParent*>(raw);
+    CreateComponents(child, raw, inner ? inner : container);
   }
-  if (parent) return;
+}
 
+void TForm::CreateControls() {
+  CreateControlsOn(*this);
+  if (AutoSize) {
+    // The client area fits the controls on it.
+    int width = 0, height = 0;
+    for (const auto& c : components_) {
+      auto* control = dynamic_cast<TControl*>(c.get());
+      if (!control || control->Parent != this || !control->Visible()) continue;
+      width = std::max(width, control->Left + control->Width);
+      height = std::max(height, control->Top + control->Height);
+    }
+    ClientWidth = width;
+    ClientHeight = height;
+    SetBounds(Left, Top, OuterWidth(), OuterHeight());
+  }
+  for (const auto& c : components_) {
+    if (auto* menu = dynamic_cast<TPopupMenu*>(c.get())) menu->Build();
+    if (auto* timer = dynamic_cast<TTimer*>(c.get())) timer->SetEnabled(timer->Enabled());
+    if (auto* container = dynamic_cast<ControlParent*>(c.get())) container->Windowless().UpdateHints();
+  }
+  windowless_.UpdateHints();
+}
+
+namespace {
+
+// Aligned controls take their bounds from what is left of the parent's client
+// area: the top and bottom ones first, then left and right, then the client one.
+void AlignControls(HWND parent, const std::vector<TControl*>& controls) {
+  RECT room;
+  GetClientRect(parent, &room);
+  const TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient};
+  for (TAlign align : order) {
+    for (TControl* c : controls) {
+      if (c->Align != align || !c->Visible()) continue;
+      const int width = room.right - room.left, height = room.bottom - room.top;
+      switch (align) {
+        case TAlign::alTop:
+          c->SetBounds(room.left, room.top, width, c->Height);
+          room.top += c->Height;
+          break;
+        case TAlign::alBottom:
+          c->SetBounds(room.left, room.bottom - c->Height, width, c->Height);
+          room.bottom -= c->Height;
+          break;
+        case TAlign::alLeft:
+          c->SetBounds(room.left, room.top, c->Width, height);
+          room.left += c->Width;
+          break;
+        case TAlign::alRight:
+          c->SetBounds(room.right - c->Width, room.top, c->Width, height);
+          room.right -= c->Width;
+          break;
+        default:
+          c->SetBounds(room.left, room.top, width, height);
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void TForm::CreateControlsOn(ControlParent& parent) {
   // Windows are made in tab order, which is also the dialog manager's order;
   // controls that take no tab stop come first, as the layout lists them.
   std::vector<TControl*> controls;
   for (const auto& c : components_) {
-    if (auto* control = dynamic_cast<TControl*>(c.get())) controls.push_back(control);
+    auto* control = dynamic_cast<TControl*>(c.get());
+    if (control && control->Parent == &parent) controls.push_back(control);
   }
   std::stable_sort(controls.begin(), controls.end(), [](const TControl* a, const TControl* b) {
     return (a->TabOrder < 0 ? -1 : a->TabOrder) < (b->TabOrder < 0 ? -1 : b->TabOrder);
   });
-  for (TControl* control : controls) control->CreateHandle(*this);
-  for (const auto& c : components_) {
-    if (auto* menu = dynamic_cast<TPopupMenu*>(c.get())) menu->Build();
-    if (auto* timer = dynamic_cast<TTimer*>(c.get())) timer->SetEnabled(timer->Enabled());
+  for (TControl* control : controls) control->CreateHandle(parent);
+  AlignControls(parent.ParentHandle(), controls);
+  for (TControl* control : controls) {
+    if (auto* inner = dynamic_cast<ControlParent*>(control)) CreateControlsOn(*inner);
   }
 }
-

@@ -75,11 +75,39 @@ LRESULT TForm::CommandMessage(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+void TForm::PaintBorderStrip(HWND window) {
+  RECT outer, client;
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  OffsetRect(&client, -outer.left, -outer.top);
+  RECT strip = client;
+  InflateRect(&strip, BorderWidth, BorderWidth);
+  WindowDc dc(window, WindowDc::kWholeWindow);
+  if (!dc) return;
+  ExcludeClipRect(dc.Get(), client.left, client.top, client.right, client.bottom);
+  FillRect(dc.Get(), &strip, brush_.Get());
+}
+
 LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto own = messageHandlers_.find(message);
   if (own != messageHandlers_.end()) return own->second(wParam, lParam);
+  LRESULT result = 0;
+  if (windowless_.HandleMessage(message, wParam, lParam, result)) return result;
 
   switch (message) {
+    case WM_NCCALCSIZE:
+      // The border strip lies outside the client area, inside the frame.
+      result = DefWindowProcA(window, message, wParam, lParam);
+      if (BorderWidth > 0) {
+        RECT* client = reinterpret_cast<RECT*>(lParam);  // the first rectangle of either form
+        InflateRect(client, -BorderWidth, -BorderWidth);
+      }
+      return result;
+    case WM_NCPAINT:
+      result = DefWindowProcA(window, message, wParam, lParam);
+      if (BorderWidth > 0) PaintBorderStrip(window);
+      return result;
     case WM_COMMAND:
       return CommandMessage(wParam, lParam);
     case DM_GETDEFID: {

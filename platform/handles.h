@@ -56,6 +56,9 @@ struct KernelHandleTraits {
 struct FileHandleTraits {
   static void Free(HANDLE h) { CloseHandle(h); }
 };
+struct WindowTraits {
+  static void Free(HWND h) { DestroyWindow(h); }
+};
 
 using BitmapHandle = UniqueHandle<HBITMAP, GdiObjectTraits>;
 using FontHandle = UniqueHandle<HFONT, GdiObjectTraits>;
@@ -66,11 +69,15 @@ using MenuHandle = UniqueHandle<HMENU, MenuTraits>;
 using GlobalMemory = UniqueHandle<HGLOBAL, GlobalTraits>;
 using RegKey = UniqueHandle<HKEY, RegKeyTraits>;
 using KernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
+using WindowHandle = UniqueHandle<HWND, WindowTraits>;
 
 // A device context from GetDC or GetWindowDC, released to its window.
 class WindowDc {
  public:
   explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  // The whole window, its frame included.
+  enum WholeWindow { kWholeWindow };
+  WindowDc(HWND window, WholeWindow) : window_(window), dc_(GetWindowDC(window)) {}
   ~WindowDc() {
     if (dc_) ReleaseDC(window_, dc_);
   }

@@ -1,6 +1,7 @@
 #pragma once
-// The picture control: an animated GIF from the program's resources, played on a
-// GUI-thread timer with its transparent pixels left undrawn.
+// The picture control, with a picture from the program's resources: an animated
+// GIF, played on a GUI-thread timer with its transparent pixels left undrawn, or
+// a JPEG, decoded when it is first painted.
 
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 
 #include "platform/gif_composer.h"
 #include "platform/handles.h"
+#include "platform/jpeg_decoder.h"
 #include "platform/resource.h"
 #include "platform/windowless.h"
 
@@ -22,6 +24,7 @@ class TImage : public TGraphicControl {
   int FrameCount() const { return animation_ ? static_cast<int>(animation_->frames.size()) : 0; }
 
  private:
+  void PaintJpeg(HDC dc);
   void ShowFrame(int index);
   void ScheduleNextFrame();
   void NextFrame();
@@ -35,4 +38,6 @@ class TImage : public TGraphicControl {
   UINT_PTR timer_ = 0;
   BitmapHandle frameBitmap_;
   void* frameBits_ = nullptr;
+  std::unique_ptr<DecodedJpeg> jpeg_;
+  bool jpegFailed_ = false;
 };
