@@ -3,6 +3,7 @@
 resources/about_english.jpg. Needs Pillow and the DejaVu fonts. Deterministic:
 the same Pillow and fonts give the same bytes on every run."""
 
+import io
 import math
 import os
 import sys
@@ -338,14 +339,13 @@ def menu_card(page, left, top, width, entries, separator_after, row):
 def film_strip(page, top, right):
     """A strip of film along the bottom of the page, running off its left edge."""
     d = ImageDraw.Draw(page)
-    height = 24
-    d.rectangle([0, s(top), s(right) - 1, s(top + height) - 1], fill=(34, 44, 86))
+    height = 22
     d.rounded_rectangle([s(-10), s(top), s(right) - 1, s(top + height) - 1], radius=s(4), fill=(34, 44, 86))
     for x in range(4, right - 8, 12):
-        for y in (top + 3, top + height - 7):
-            d.rounded_rectangle(box(x, y, 6, 4), radius=s(1.2), fill=(226, 231, 242))
-    for x in range(2, right - 60, 66):
-        d.rounded_rectangle(box(x, top + 9, 60, 6), radius=s(1), fill=(66, 84, 146))
+        for y in (top + 3, top + height - 6.5):
+            d.rounded_rectangle(box(x, y, 6, 3.5), radius=s(1.2), fill=(226, 231, 242))
+    for x in range(2, right - 20, 66):
+        d.rounded_rectangle(box(x, top + 8.5, min(60, right - 6 - x), 5), radius=s(1), fill=(66, 84, 146))
 
 
 # --- The pages -------------------------------------------------------------------
@@ -421,8 +421,7 @@ def texture(amount):
         state ^= state >> 17
         state ^= (state << 5) & 0xFFFFFFFF
         values[i] = 128 + round(((state & 0xFF) - 127.5) / 127.5 * amount)
-    grain = Image.frombytes("L", (WIDTH, HEIGHT), bytes(values))
-    return grain
+    return Image.frombytes("L", (WIDTH, HEIGHT), bytes(values))
 
 
 def draw_page(language):
@@ -468,7 +467,7 @@ def draw_page(language):
     text(d, 43, link[1] + 1, page_facts["footer_left"], regular(11.5), SOFT_INK)
     small_link(d, link, page_facts["link_label"])
 
-    film_strip(page, 520, 656)
+    film_strip(page, BANNER[1] + BANNER[3] - 22, 656)  # ends with the banner
     banner(page, page_facts["banner_caption"])
     page = page.resize((WIDTH, HEIGHT), Image.LANCZOS)
 
@@ -479,13 +478,17 @@ def draw_page(language):
 
 
 def save(page, path):
-    """Saves with the highest quality that keeps the file within the size range."""
+    """Writes the page with the highest quality that keeps the file within the
+    size range; the file is left alone when none does."""
     for quality in range(98, 40, -1):
-        page.save(path, "JPEG", quality=quality, subsampling=2, dpi=(72, 72), progressive=False)
-        size = os.path.getsize(path)
+        encoded = io.BytesIO()
+        page.save(encoded, "JPEG", quality=quality, subsampling=2, dpi=(72, 72), progressive=False)
+        size = encoded.tell()
         if size <= LARGEST:
             if size < SMALLEST:
                 sys.exit(f"{path}: {size} bytes at quality {quality}, below {SMALLEST}")
+            with open(path, "wb") as file:
+                file.write(encoded.getvalue())
             return quality, size
     sys.exit(f"{path}: too large at every quality")
 
