@@ -25,5 +25,9 @@ void ShowCurrentException() noexcept {
 }
 
 void ShowErrorBox(const std::string& text) noexcept {
+  // The box belongs to the hidden application window, so closing it would leave
+  // the program's open window without the keyboard: give it back.
+  HWND active = GetActiveWindow();
   MessageBoxA(boxOwner, text.c_str(), boxCaption.c_str(), MB_OK | MB_ICONSTOP);
+  if (active && IsWindow(active) && IsWindowVisible(active)) SetActiveWindow(active);
 }
