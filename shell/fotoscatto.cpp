@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "dialogs/about.h"
 #include "dialogs/option.h"
 #include "dialogs/scegli.h"
 #include "platform/application.h"
@@ -37,6 +38,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   app.SetTitle("Fotoscatto");
 
   TMainForm* mainForm = app.CreateForm<TMainForm>();
+  TAboutForm* about = app.CreateForm<TAboutForm>();
   TfrOpzioni* options = app.CreateForm<TfrOpzioni>();
   TFrScegli* chooser = app.CreateForm<TFrScegli>();
 
@@ -44,6 +46,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   options->SetDestination = [mainForm](TCaptureDestination code) { mainForm->SetDestination(code); };
   options->QuitProgram = [mainForm] { mainForm->QuitProgram(); };
   mainForm->ShowOptions = [options] { options->ShowModal(); };
+  mainForm->ShowAboutBox = [about] { about->ShowModal(); };
   mainForm->ShowPrinterSetup = [mainForm] { mainForm->PrinterSetupDialog->Execute(Application().Handle()); };
 
   mainForm->AskDestination = [chooser] {
@@ -53,7 +56,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   if (FirstArgumentIsStart()) {
     options->ShowModal();
-    // The about box follows here once it lands.
+    about->ShowModal();
   }
 
   app.Run();

@@ -55,6 +55,30 @@ UINT CloseMessageNumber();
 // Keyboard, as the user's keys (the focus must be where the test wants it).
 void PressKey(WORD vk, bool alt = false);
 
+// The mouse, as the user's: the pointer moves to a screen position, a button goes
+// down or up where the pointer is.
+enum class MouseButton { Left, Right, Middle };
+void MoveMouse(int x, int y);
+void MouseDown(MouseButton button);
+void MouseUp(MouseButton button);
+void ClickMouse(MouseButton button, int x, int y);  // moves there, presses and releases
+
+// Paths: Wine sees the Unix root as drive Z:.
+std::string WindowsPath(const std::string& unixPath);
+std::string UnixPath(const std::string& windowsPath);
+
+// Runs a Unix command line through /bin/sh and gives its exit code; its output goes
+// to a scratch file and, when asked for, to output. -1 when it cannot be run.
+int RunUnix(const std::string& command, std::string* output = nullptr, DWORD timeoutMs = 60000);
+
+// The pointer as the X server shows it now (size, hot spot, digest of its
+// pixels): cursor handles are private to each process under Wine, the picture on
+// the screen is not.
+std::string ShownPointer();
+// The same for a system cursor (IDC_HAND...), shown over a window of the test's own
+// in the top left corner of the screen.
+std::string SystemPointer(const char* systemCursor);
+
 HWND ChildWithText(HWND parent, const char* className, const char* text);
 std::string WindowText(HWND window);  // works across processes
 std::vector<std::string> ChildTexts(HWND parent, const char* className);
@@ -99,6 +123,7 @@ class ClipboardHolder {
 
 bool ReadBmpFile(const std::string& path, Image& out, std::vector<std::uint8_t>* headers = nullptr);
 void SaveScreenshot(const std::string& name);  // the whole screen, as a BMP under the scratch folder
+Image CaptureScreen(const RECT& rect);          // what the screen shows there, now
 
 // The save dialog of the program: types a name and confirms it.
 bool AnswerSaveDialog(const Program& program, const std::string& fileName);
