@@ -12,6 +12,12 @@ namespace {
 constexpr UINT kReleaseFormMessage = WM_APP + 0x3F00;
 constexpr char kApplicationClass[] = "TApplication";
 
+// Windows names the changed area in lParam; "intl" is the regional settings.
+bool IsRegionalSettingsChange(LPARAM lParam) {
+  const auto* area = reinterpret_cast<const char*>(lParam);
+  return area && lstrcmpiA(area, "intl") == 0;
+}
+
 }  // namespace
 
 TApplication& Application() {
@@ -165,10 +171,13 @@ LRESULT TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (wParam) EndSession();
       return 0;
     case WM_SETTINGCHANGE:
-      // Regional settings may have changed: the process's formats follow the locale
-      // again, whatever the program had set.
-      ReloadFormatSettings();
-      if (OnSettingsChange) OnSettingsChange();
+      // New regional settings: the process's formats follow the locale again,
+      // whatever the program had set. The same message announces every other
+      // change of settings (work area, wallpaper...), which leaves them alone.
+      if (IsRegionalSettingsChange(lParam)) {
+        ReloadFormatSettings();
+        if (OnSettingsChange) OnSettingsChange();
+      }
       break;
     default:
       break;
