@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/form.h"
+#include "platform/error_box.h"
 #include "platform/locale_settings.h"
 
 namespace {
@@ -39,21 +39,23 @@ void TApplication::Initialize() {
   RegisterTargetClass(kApplicationClass, LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
   window_ = CreateTargetWindow(this, kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                0, 0, 0, 0, nullptr);
+  SetErrorBoxOwner(window_, title_);
 }
 
 void TApplication::SetTitle(const std::string& title) {
   title_ = title;
   if (window_) SetWindowTextA(window_, title_.c_str());
+  SetErrorBoxOwner(window_, title_);
 }
 
-void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
-  TForm* raw = form.get();
+void TApplication::AdoptForm(std::unique_ptr<ApplicationForm> form) {
+  ApplicationForm* raw = form.get();
   forms_.push_back(std::move(form));
   if (!mainForm_) mainForm_ = raw;
   raw->Load();
 }
 
-bool TApplication::OwnsForm(const TForm* form) const {
+bool TApplication::OwnsForm(const ApplicationForm* form) const {
   return std::any_of(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
 }
 
@@ -98,7 +100,7 @@ bool TApplication::ProcessMessage(MSG& message) {
 bool TApplication::IsFormKey(MSG& message) {
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd) return false;
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
-  TForm* form = nullptr;
+  ApplicationForm* form = nullptr;
   for (const auto& f : forms_) {
     if (f->Handle() == root) form = f.get();
   }
@@ -114,28 +116,18 @@ bool TApplication::IsFormKey(MSG& message) {
 
 void TApplication::Terminate() { PostQuitMessage(0); }
 
-void TApplication::HandleException() noexcept {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
-  } catch (...) {
-    ShowErrorBox("Unknown error");
-  }
-}
+void TApplication::HandleException() noexcept { ShowCurrentException(); }
 
-void TApplication::ShowErrorBox(const std::string& text) noexcept {
-  MessageBoxA(window_, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
-}
+void TApplication::ShowErrorBox(const std::string& text) noexcept { ::ShowErrorBox(text); }
 
-void TApplication::Release(TForm* form) {
+void TApplication::Release(ApplicationForm* form) {
   if (window_) PostMessageA(window_, kReleaseFormMessage, 0, reinterpret_cast<LPARAM>(form));
 }
 
 void TApplication::DestroyForms() {
   // Last created first, so the main form goes last.
   while (!forms_.empty()) {
-    std::unique_ptr<TForm> form = std::move(forms_.back());
+    std::unique_ptr<ApplicationForm> form = std::move(forms_.back());
     forms_.pop_back();
     if (form.get() == mainForm_) mainForm_ = nullptr;
     form->BeforeDestruction();
@@ -153,10 +145,10 @@ void TApplication::EndSession() {
 LRESULT TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kReleaseFormMessage: {
-      auto* form = reinterpret_cast<TForm*>(lParam);
+      auto* form = reinterpret_cast<ApplicationForm*>(lParam);
       auto it = std::find_if(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
       if (it != forms_.end() && form != mainForm_) {
-        std::unique_ptr<TForm> released = std::move(*it);
+        std::unique_ptr<ApplicationForm> released = std::move(*it);
         forms_.erase(it);
         released->BeforeDestruction();
       }

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/form.h"
 #include "platform/layout.h"
-
-void TComponent::ReadLayout(const LayoutNode& node) { Tag = static_cast<int>(node.Integer("Tag", 0)); }
 
 FontHandle CreateLayoutFont(const LayoutNode& node, const char* defaultName, int defaultHeight) {
   const std::string name = node.Text("FontName", defaultName);
@@ -40,12 +37,12 @@ void TControl::ReadLayout(const LayoutNode& node) {
 }
 
 HWND TControl::CreateChild(const char* className, const char* text, DWORD style, int x, int y, int width,
-                           int height, HWND parent, HFONT font) {
+                           int height, ControlParent& parent) {
   if (!controlId_ && Owner) controlId_ = Owner->NextControlId();
-  HWND window = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId_)),
+  HWND window = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                                parent.ParentHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId_)),
                                 GetModuleHandleA(nullptr), nullptr);
-  if (window) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_ ? ownFont_.Get() : font), FALSE);
+  if (window) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(Font(parent)), FALSE);
   return window;
 }
 
@@ -67,9 +64,9 @@ void TButton::ReadLayout(const LayoutNode& node) {
   Cancel = node.Flag("Cancel", false);
 }
 
-void TButton::CreateHandle(HWND parent, HFONT parentFont) {
+void TButton::CreateHandle(ControlParent& parent) {
   DWORD style = WS_TABSTOP | WS_GROUP | (Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-  window_ = CreateChild("BUTTON", Caption.c_str(), style, Left, Top, Width, Height, parent, parentFont);
+  window_ = CreateChild("BUTTON", Caption.c_str(), style, Left, Top, Width, Height, parent);
 }
 
 // TLabel
@@ -79,9 +76,9 @@ void TLabel::ReadLayout(const LayoutNode& node) {
   WordWrap = node.Flag("WordWrap", false);
 }
 
-void TLabel::CreateHandle(HWND parent, HFONT parentFont) {
+void TLabel::CreateHandle(ControlParent& parent) {
   DWORD style = WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
-  window_ = CreateChild("STATIC", Caption.c_str(), style, Left, Top, Width, Height, parent, parentFont);
+  window_ = CreateChild("STATIC", Caption.c_str(), style, Left, Top, Width, Height, parent);
 }
 
 void TLabel::SetCaption(const std::string& caption) {
@@ -91,8 +88,8 @@ void TLabel::SetCaption(const std::string& caption) {
 
 // TBevel
 
-void TBevel::CreateHandle(HWND parent, HFONT parentFont) {
-  window_ = CreateChild("STATIC", "", SS_ETCHEDHORZ, Left, Top + Height - 2, Width, 2, parent, parentFont);
+void TBevel::CreateHandle(ControlParent& parent) {
+  window_ = CreateChild("STATIC", "", SS_ETCHEDHORZ, Left, Top + Height - 2, Width, 2, parent);
 }
 
 // TRadioGroup: a group box with its radio buttons as siblings on the form, so the
@@ -138,9 +135,9 @@ int FontHeight(HWND window, HFONT font) {
 
 }  // namespace
 
-void TRadioGroup::CreateHandle(HWND parent, HFONT parentFont) {
-  HFONT font = ownFont_ ? ownFont_.Get() : parentFont;
-  const int textHeight = FontHeight(parent, font);
+void TRadioGroup::CreateHandle(ControlParent& parent) {
+  HFONT font = Font(parent);
+  const int textHeight = FontHeight(parent.ParentHandle(), font);
   const int count = static_cast<int>(Items.size());
   // The buttons come first, so they lie above the group box and its painting
   // (clipped to what its siblings leave) never covers them.
@@ -152,15 +149,15 @@ void TRadioGroup::CreateHandle(HWND parent, HFONT parentFont) {
       DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
       const int id = Owner ? Owner->NextControlId() : 0;
       HWND button = CreateWindowExA(0, "BUTTON", Items[i].c_str(), WS_CHILD | WS_VISIBLE | style, Left + 8,
-                                    Top + topMargin + i * itemHeight, Width - 16, itemHeight, parent,
+                                    Top + topMargin + i * itemHeight, Width - 16, itemHeight, parent.ParentHandle(),
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
                                     nullptr);
       SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
       buttons_.push_back(button);
     }
   }
-  window_ = CreateChild("BUTTON", Caption.c_str(), BS_GROUPBOX | WS_GROUP | WS_CLIPSIBLINGS, Left, Top, Width, Height, parent,
-                        parentFont);
+  window_ = CreateChild("BUTTON", Caption.c_str(), BS_GROUPBOX | WS_GROUP | WS_CLIPSIBLINGS, Left, Top, Width,
+                        Height, parent);
   if (window_) {
     SetPropA(window_, kOriginalProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(window_, GWLP_WNDPROC)));
     SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupBoxProc));

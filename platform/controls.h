@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/control_parent.h"
 #include "platform/handles.h"
 
 class TControl : public TComponent {
@@ -19,21 +20,21 @@ class TControl : public TComponent {
 
   void ReadLayout(const LayoutNode& node) override;
 
-  // Creates the control's window(s) on the form's window.
-  virtual void CreateHandle(HWND parent, HFONT parentFont) = 0;
+  // Creates the control's window(s) on its parent.
+  virtual void CreateHandle(ControlParent& parent) = 0;
   virtual bool Owns(HWND window) const;
   virtual void Click();
   void SetFocus();
   HWND Handle() const { return window_; }
+  int ControlId() const { return controlId_; }
 
  protected:
   HWND CreateChild(const char* className, const char* text, DWORD style, int x, int y, int width, int height,
-                   HWND parent, HFONT font);
+                   ControlParent& parent);
+  HFONT Font(ControlParent& parent) const { return ownFont_ ? ownFont_.Get() : parent.ParentFont(); }
   HWND window_ = nullptr;
   int controlId_ = 0;
   FontHandle ownFont_;  // when the layout gives the control a font of its own
-
-  friend class TForm;
 };
 
 class TButton : public TControl {
@@ -41,21 +42,21 @@ class TButton : public TControl {
   bool Default = false;
   bool Cancel = false;
   void ReadLayout(const LayoutNode& node) override;
-  void CreateHandle(HWND parent, HFONT parentFont) override;
+  void CreateHandle(ControlParent& parent) override;
 };
 
 class TLabel : public TControl {
  public:
   bool WordWrap = false;
   void ReadLayout(const LayoutNode& node) override;
-  void CreateHandle(HWND parent, HFONT parentFont) override;
+  void CreateHandle(ControlParent& parent) override;
   void SetCaption(const std::string& caption);
 };
 
 // A bevel drawn as one etched line along the bottom of its bounds.
 class TBevel : public TControl {
  public:
-  void CreateHandle(HWND parent, HFONT parentFont) override;
+  void CreateHandle(ControlParent& parent) override;
 };
 
 class TRadioGroup : public TControl {
@@ -64,7 +65,7 @@ class TRadioGroup : public TControl {
   int ItemIndex() const;  // -1 when none is checked
   void SetItemIndex(int index);
   void ReadLayout(const LayoutNode& node) override;
-  void CreateHandle(HWND parent, HFONT parentFont) override;
+  void CreateHandle(ControlParent& parent) override;
   bool Owns(HWND window) const override;
   void FocusSelected();
 

@@ -1,6 +1,9 @@
 #pragma once
 // A top-level window created from a layout resource, with its components and the
-// handlers they name bound by name.
+// handlers they name bound by name. Its members are defined by concern:
+// form_layout.cpp builds it from its layout, form.cpp runs its life (showing,
+// the modal loop, closing), form_messages.cpp handles its window's messages
+// (commands, dialog keys, timers, painting).
 
 #include <windows.h>
 
@@ -10,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/component.h"
+#include "platform/control_parent.h"
 #include "platform/controls.h"
 #include "platform/handles.h"
-#include "platform/layout.h"
 #include "platform/window.h"
+#include "platform/windowless.h"
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -27,26 +32,31 @@ using TKeyEvent = std::function<void(TComponent* sender, WORD& key, unsigned shi
 using TMessageHandler = std::function<LRESULT(WPARAM wParam, LPARAM lParam)>;
 
 class TMenuItem;
+struct LayoutNode;
 
-class TForm : public TComponent, public MessageTarget {
+class TForm : public TComponent,
+              public MessageTarget,
+              public ComponentOwner,
+              public ControlParent,
+              public ApplicationForm {
  public:
   explicit TForm(std::string layoutName);
   ~TForm() override;
 
   // Reads the layout, creates the window and the components, binds the handlers
   // and runs OnCreate. An error in OnCreate goes to the error box; the form stays.
-  void Load();
+  void Load() override;
 
   // Runs OnDestroy and frees the components while the whole form still exists;
   // whoever deletes a form calls it first (the destructor of a derived form has
   // already run by the time ~TForm does).
-  void BeforeDestruction();
+  void BeforeDestruction() override;
 
-  HWND Handle() const { return window_; }
-  void Show();
+  HWND Handle() const override { return window_; }
+  void Show() override;
   void Hide();
   int ShowModal();
-  void Close();
+  void Close() override;
   void Release();
   bool Visible() const;
   bool Modal() const { return modal_; }
@@ -71,16 +81,21 @@ class TForm : public TComponent, public MessageTarget {
   void SetBounds(int left, int top, int width, int height);
 
   // Used by the message loop before dialog-style navigation.
-  bool PreviewKey(MSG& message);
+  bool PreviewKey(MSG& message) override;
 
   // For components while the layout is read.
-  TNotifyEvent NotifyHandler(const std::string& name) const;
-  int NextControlId() { return nextControlId_++; }
-  void SetActiveControl(TControl* control);
+  TNotifyEvent NotifyHandler(const std::string& name) const override;
+  int NextControlId() override { return nextControlId_++; }
+  void SetActiveControl(TControl* control) override;
 
   // GUI-thread timers on the form's window, for its components.
-  UINT_PTR StartTimer(unsigned milliseconds, std::function<void()> tick);
-  void StopTimer(UINT_PTR id);
+  UINT_PTR StartTimer(unsigned milliseconds, std::function<void()> tick) override;
+  void StopTimer(UINT_PTR id) override;
+
+  // The form's client area as the parent of the controls that lie on it.
+  HWND ParentHandle() const override { return window_; }
+  HFONT ParentFont() const override { return font_.Get(); }
+  void AddGraphicControl(TGraphicControl* control) override { windowless_.Add(control); }
 
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -124,6 +139,7 @@ class TForm : public TComponent, public MessageTarget {
   TControl* activeControl_ = nullptr;
   HWND savedFocus_ = nullptr;
   std::vector<std::unique_ptr<TComponent>> components_;
+  WindowlessControls windowless_;
   std::map<std::string, TNotifyEvent> notifyHandlers_;
   std::map<std::string, TCloseEvent> closeHandlers_;
   std::map<std::string, TKeyEvent> keyHandlers_;
@@ -132,10 +148,3 @@ class TForm : public TComponent, public MessageTarget {
   std::map<UINT_PTR, std::function<void()>> timers_;
   UINT_PTR nextTimerId_ = 1;
 };
-
-// The layout text embedded as resource type "LAYOUT" under this name.
-std::string LoadLayoutResource(const std::string& name);
-
-using ComponentFactory = std::function<std::unique_ptr<TComponent>()>;
-// Lets the program add its own component classes to the ones layouts may name.
-void RegisterComponentClass(const std::string& className, ComponentFactory factory);

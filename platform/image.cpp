@@ -3,29 +3,7 @@
 #include <cstring>
 
 #include "platform/error.h"
-#include "platform/form.h"
 #include "platform/layout.h"
-
-std::vector<std::uint8_t> LoadResourceBytes(const char* name, const char* type) {
-  HMODULE module = GetModuleHandleA(nullptr);
-  HRSRC info = FindResourceA(module, name, type);
-  HGLOBAL data = info ? LoadResource(module, info) : nullptr;
-  const auto* bytes = static_cast<const std::uint8_t*>(data ? LockResource(data) : nullptr);
-  if (!bytes) return {};
-  return std::vector<std::uint8_t>(bytes, bytes + SizeofResource(module, info));
-}
-
-// TGraphicControl
-
-void TGraphicControl::CreateHandle(HWND parent, HFONT) { parent_ = parent; }
-
-void TGraphicControl::Invalidate(bool erase) {
-  if (!parent_) return;
-  RECT r = {Left, Top, Left + Width, Top + Height};
-  InvalidateRect(parent_, &r, erase ? TRUE : FALSE);
-}
-
-// TImage
 
 TImage::~TImage() {
   if (timer_ && Owner) Owner->StopTimer(timer_);
@@ -38,8 +16,8 @@ void TImage::ReadLayout(const LayoutNode& node) {
   resourceType_ = node.Text("PictureFormat", "");
 }
 
-void TImage::CreateHandle(HWND parent, HFONT parentFont) {
-  TGraphicControl::CreateHandle(parent, parentFont);
+void TImage::CreateHandle(ControlParent& parent) {
+  TGraphicControl::CreateHandle(parent);
   if (resourceName_.empty() || resourceType_ != "GIF") return;
   const std::vector<std::uint8_t> bytes = LoadResourceBytes(resourceName_.c_str(), "GIF");
   if (bytes.empty()) throw PlatformError("Resource " + resourceName_ + " not found");
