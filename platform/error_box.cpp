@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "platform/window.h"
+
 namespace {
 
 HWND boxOwner = nullptr;
@@ -25,5 +27,13 @@ void ShowCurrentException() noexcept {
 }
 
 void ShowErrorBox(const std::string& text) noexcept {
-  MessageBoxA(boxOwner, text.c_str(), boxCaption.c_str(), MB_OK | MB_ICONSTOP);
+  // The box belongs to the hidden owner window; the window whose handler failed
+  // stays open behind it and must take no input until the box is gone, as under
+  // a modal form. The box takes the foreground, and the focus returns afterwards.
+  HWND active = GetActiveWindow();
+  {
+    ThreadWindowsDisabled others;
+    MessageBoxA(boxOwner, text.c_str(), boxCaption.c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+  }
+  if (active && IsWindow(active) && IsWindowVisible(active)) SetForegroundWindow(active);
 }

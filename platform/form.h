@@ -120,6 +120,7 @@ class TForm : public TComponent,
   void CreateFormWindow();
   void PlaceOnFirstShow();
   void ApplyFocus();
+  void TakeForeground();
   void DoClose(TCloseAction& action);
   TControl* ControlForWindow(HWND window) const;
   TButton* DefaultButton() const;

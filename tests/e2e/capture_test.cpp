@@ -162,8 +162,7 @@ TEST_F(ResidentProgram, ChooserKeysAndCancelDeliverNothing) {
     if (how == "Annulla") {
       ClickButton(chooser, "Annulla");
     } else if (how == "Esc") {
-      SetForegroundWindow(chooser);
-      Pump(200);
+      ASSERT_TRUE(program.WaitUntilInFront(chooser));
       PressKey(VK_ESCAPE);
     } else {
       PostMessageA(chooser, WM_CLOSE, 0, 0);
@@ -179,8 +178,7 @@ TEST_F(ResidentProgram, EnterPicksTheFocusedButtonWhichIsStampanteAtFirst) {
   Program program;
   HWND chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser);
-  SetForegroundWindow(chooser);
-  Pump(200);
+  ASSERT_TRUE(program.WaitUntilInFront(chooser));
   // Tab twice moves to "&Appunti"; Enter then presses it.
   PressKey(VK_TAB);
   PressKey(VK_TAB);
@@ -192,8 +190,7 @@ TEST_F(ResidentProgram, EnterPicksTheFocusedButtonWhichIsStampanteAtFirst) {
   PutTextOnClipboard("before");
   chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser);
-  SetForegroundWindow(chooser);
-  Pump(200);
+  ASSERT_TRUE(program.WaitUntilInFront(chooser));
   PressKey('F', /*alt=*/true);
   HWND save = program.WaitForWindow("#32770", nullptr, 5000);
   ASSERT_TRUE(save) << "Alt+F must press \"&File\"";
@@ -202,8 +199,7 @@ TEST_F(ResidentProgram, EnterPicksTheFocusedButtonWhichIsStampanteAtFirst) {
 
   chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser);
-  SetForegroundWindow(chooser);
-  Pump(200);
+  ASSERT_TRUE(program.WaitUntilInFront(chooser));
   PressKey(VK_RETURN);  // "&Stampante": the printer, of which these tests have none
   ASSERT_TRUE(ChooserGone(program));
   EXPECT_EQ(TakeErrorBox(program), "There is no default printer currently selected");

@@ -41,6 +41,12 @@ class Program {
   HWND FindWindowOf(const char* className, const char* caption = nullptr) const;
   HWND WaitForWindow(const char* className, const char* caption = nullptr, DWORD timeoutMs = 10000) const;
 
+  // The program's keyboard focus and active window, as its GUI thread has them.
+  HWND Focus() const;
+  // Waits until this window of the program is the foreground window and holds the
+  // focus itself or in one of its controls; the focused window, or null.
+  HWND WaitUntilInFront(HWND window, DWORD timeoutMs = 10000) const;
+
   void PostClose() const;  // the close message, posted to every top-level window
   void Tray(UINT mouseMessage) const;  // the shell's callback for the icon
 
@@ -84,6 +90,8 @@ struct Image {
 // The clipboard: its formats, a text put there by the test, its bitmap.
 std::vector<UINT> ClipboardFormats();
 void PutTextOnClipboard(const std::string& text);
+// The same done by another program, which then ends: true when it wrote.
+bool AnotherProgramPutsTextOnClipboard(const std::string& text);
 std::string ClipboardText();
 bool ReadClipboardBitmap(Image& out);
 
