@@ -51,9 +51,24 @@ void TApplication::SetTitle(const std::string& title) {
 void TApplication::AdoptForm(std::unique_ptr<ApplicationForm> form) {
   ApplicationForm* raw = form.get();
   forms_.push_back(std::move(form));
-  if (!mainForm_) mainForm_ = raw;
-  raw->Load();
+  const bool first = !mainForm_;
+  if (first) mainForm_ = raw;
+  try {
+    raw->Load();
+  } catch (...) {
+    // Only forms that loaded are kept: a broken one goes at once, not at exit.
+    if (first) mainForm_ = nullptr;
+    auto it = std::find_if(forms_.begin(), forms_.end(), [raw](const auto& f) { return f.get() == raw; });
+    if (it != forms_.end()) {
+      std::unique_ptr<ApplicationForm> broken = std::move(*it);
+      forms_.erase(it);
+      broken->BeforeDestruction();
+    }
+    throw;
+  }
 }
+
+std::size_t TApplication::FormCount() const { return forms_.size(); }
 
 bool TApplication::OwnsForm(const ApplicationForm* form) const {
   return std::any_of(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });

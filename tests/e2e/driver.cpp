@@ -101,8 +101,8 @@ long long FileSize(const std::string& path) {
 
 }  // namespace
 
-Program::Program(const std::string& arguments, bool waitForIcon, const std::string& trace) {
-  std::string command = "\"" + ProgramPath() + "\"";
+Program::Program(const std::string& arguments, bool waitForIcon, const std::string& trace, const std::string& path) {
+  std::string command = "\"" + (path.empty() ? ProgramPath() : path) + "\"";
   if (!arguments.empty()) command += " " + arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;

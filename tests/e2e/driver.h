@@ -24,7 +24,9 @@ class Program {
  public:
   // With trace channels (WINEDEBUG syntax, "+reg"), Wine writes the program's trace to
   // the stderr it inherits, which the test command sends to a file.
-  explicit Program(const std::string& arguments = "", bool waitForIcon = true, const std::string& trace = "");
+  // path: another copy of the program than the one the build made.
+  explicit Program(const std::string& arguments = "", bool waitForIcon = true, const std::string& trace = "",
+                   const std::string& path = "");
   std::string Trace() const;  // what the program traced so far
   ~Program();
   Program(const Program&) = delete;
