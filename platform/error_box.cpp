@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/window.h"
+#include "platform/thread_windows.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "platform/thread_windows.h"
 
 TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)) {}
 
