@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/application.h"
+#include "platform/dde_client.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -25,6 +26,8 @@ bool FirstArgumentIsStart() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   RegisterCloseMessage();
   InitDateFormat();
+  // The web link's conversations run in it; it ends after the forms.
+  ProcessDdeInstance ddeInstance;
 
   TApplication& app = Application();
   app.ShowMainForm = false;
