@@ -12,6 +12,12 @@ namespace {
 constexpr UINT kReleaseFormMessage = WM_APP + 0x3F00;
 constexpr char kApplicationClass[] = "TApplication";
 
+// Windows names the changed area in lParam; "intl" is the regional settings.
+bool IsRegionalSettingsChange(LPARAM lParam) {
+  const auto* area = reinterpret_cast<const char*>(lParam);
+  return area && lstrcmpiA(area, "intl") == 0;
+}
+
 }  // namespace
 
 TApplication& Application() {
@@ -45,9 +51,24 @@ void TApplication::SetTitle(const std::string& title) {
 void TApplication::AdoptForm(std::unique_ptr<ApplicationForm> form) {
   ApplicationForm* raw = form.get();
   forms_.push_back(std::move(form));
-  if (!mainForm_) mainForm_ = raw;
-  raw->Load();
+  const bool first = !mainForm_;
+  if (first) mainForm_ = raw;
+  try {
+    raw->Load();
+  } catch (...) {
+    // Only forms that loaded are kept: a broken one goes at once, not at exit.
+    if (first) mainForm_ = nullptr;
+    auto it = std::find_if(forms_.begin(), forms_.end(), [raw](const auto& f) { return f.get() == raw; });
+    if (it != forms_.end()) {
+      std::unique_ptr<ApplicationForm> broken = std::move(*it);
+      forms_.erase(it);
+      broken->BeforeDestruction();
+    }
+    throw;
+  }
 }
+
+std::size_t TApplication::FormCount() const { return forms_.size(); }
 
 bool TApplication::OwnsForm(const ApplicationForm* form) const {
   return std::any_of(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
@@ -157,10 +178,13 @@ LRESULT TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (wParam) EndSession();
       return 0;
     case WM_SETTINGCHANGE:
-      // Regional settings may have changed: the process's formats follow the locale
-      // again, whatever the program had set.
-      ReloadFormatSettings();
-      if (OnSettingsChange) OnSettingsChange();
+      // New regional settings: the process's formats follow the locale again,
+      // whatever the program had set. The same message announces every other
+      // change of settings (work area, wallpaper...), which leaves them alone.
+      if (IsRegionalSettingsChange(lParam)) {
+        ReloadFormatSettings();
+        if (OnSettingsChange) OnSettingsChange();
+      }
       break;
     default:
       break;

@@ -47,7 +47,8 @@ class TApplication : public MessageTarget {
   // formats have been loaded from the locale again.
   std::function<void()> OnSettingsChange;
 
-  // Creates a form the application owns; the first one becomes the main form.
+  // Creates a form the application owns; the first one becomes the main form. A
+  // form that fails to load is freed again and the error goes to the caller.
   template <typename Form>
   Form* CreateForm() {
     auto form = std::make_unique<Form>();
@@ -71,6 +72,7 @@ class TApplication : public MessageTarget {
   void Release(ApplicationForm* form);
   void DestroyForms();
   bool OwnsForm(const ApplicationForm* form) const;
+  std::size_t FormCount() const;
 
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "platform/thread_windows.h"
+
 namespace {
 
 HWND boxOwner = nullptr;
@@ -25,9 +27,13 @@ void ShowCurrentException() noexcept {
 }
 
 void ShowErrorBox(const std::string& text) noexcept {
-  // The box belongs to the hidden application window, so closing it would leave
-  // the program's open window without the keyboard: give it back.
+  // The box belongs to the hidden owner window; the window whose handler failed
+  // stays open behind it and must take no input until the box is gone, as under
+  // a modal form. The box takes the foreground, and the focus returns afterwards.
   HWND active = GetActiveWindow();
-  MessageBoxA(boxOwner, text.c_str(), boxCaption.c_str(), MB_OK | MB_ICONSTOP);
-  if (active && IsWindow(active) && IsWindowVisible(active)) SetActiveWindow(active);
+  {
+    ThreadWindowsDisabled others;
+    MessageBoxA(boxOwner, text.c_str(), boxCaption.c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+  }
+  if (active && IsWindow(active) && IsWindowVisible(active)) SetForegroundWindow(active);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "platform/thread_windows.h"
 
 TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)) {}
 
@@ -64,10 +65,21 @@ void TForm::Show() {
     return;
   }
   PlaceOnFirstShow();
+  // A new showing starts on the form's own control, not where the last one ended.
+  savedFocus_ = nullptr;
   if (OnShow) OnShow(this);
   ShowWindow(window_, SW_SHOWNORMAL);
-  SetForegroundWindow(window_);
+  TakeForeground();
   ApplyFocus();
+}
+
+void TForm::TakeForeground() {
+  // Windows lets the program take the foreground after the user's key or tray
+  // click reached it; the forms it shows in answer must use that right.
+  if (SetForegroundWindow(window_) && GetForegroundWindow() == window_) return;
+  // Refused: the thread at least activates its own window, so that its keys work
+  // as soon as the user comes to it.
+  SetActiveWindow(window_);
 }
 
 void TForm::Hide() {
@@ -100,48 +112,23 @@ void TForm::ApplyFocus() {
   }
 }
 
-namespace {
-
-struct DisabledWindows {
-  HWND except;
-  std::vector<HWND> windows;
-};
-
-BOOL CALLBACK DisableOne(HWND window, LPARAM param) {
-  auto* state = reinterpret_cast<DisabledWindows*>(param);
-  if (window != state->except && IsWindowVisible(window) && IsWindowEnabled(window)) {
-    try {
-      state->windows.push_back(window);
-    } catch (...) {
-      return FALSE;  // out of memory: leave the rest enabled rather than unwind through Windows
-    }
-    EnableWindow(window, FALSE);
-  }
-  return TRUE;
-}
-
-}  // namespace
-
 int TForm::ShowModal() {
   if (Visible() || modal_) throw PlatformError("Cannot make a visible window modal");
   if (GetCapture()) SendMessageA(GetCapture(), WM_CANCELMODE, 0, 0);
   ReleaseCapture();
 
   // The other windows of the program take no input while this one is up.
-  DisabledWindows disabled{window_, {}};
-  EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(&disabled));
+  ThreadWindowsDisabled disabled(window_);
   HWND previousActive = GetActiveWindow();
 
   modal_ = true;
   ModalResult = mrNone;
   struct Restore {
     TForm* form;
-    DisabledWindows& disabled;
+    ThreadWindowsDisabled& disabled;
     HWND previous;
     ~Restore() {
-      for (HWND w : disabled.windows) {
-        if (IsWindow(w)) EnableWindow(w, TRUE);
-      }
+      disabled.EnableAgain();
       form->modal_ = false;
       form->Hide();
       if (previous && IsWindow(previous)) SetActiveWindow(previous);

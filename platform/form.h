@@ -17,6 +17,7 @@
 #include "platform/component.h"
 #include "platform/control_parent.h"
 #include "platform/controls.h"
+#include "platform/error.h"
 #include "platform/handles.h"
 #include "platform/window.h"
 #include "platform/windowless.h"
@@ -110,9 +111,16 @@ class TForm : public TComponent,
   void BindKey(const std::string& name, TKeyEvent handler);
   void BindMouse(const std::string& name, TMouseEvent handler);
   void BindMouseMove(const std::string& name, TMouseMoveEvent handler);
+  // A slot the layout must fill: a component of that name and class, or the form
+  // does not load.
   template <typename T>
   void Component(const std::string& name, T** slot) {
-    componentSlots_.push_back([this, name, slot] { *slot = dynamic_cast<T*>(FindComponent(name)); });
+    componentSlots_.push_back([this, name, slot] {
+      TComponent* found = FindComponent(name);
+      if (!found) throw PlatformError("Component '" + name + "' not found in " + Name);
+      *slot = dynamic_cast<T*>(found);
+      if (!*slot) throw PlatformError("Component '" + name + "' of " + Name + " is of the wrong class");
+    });
   }
   // A message handler of the form's own window, run before the platform's.
   void HandleMessage(UINT message, TMessageHandler handler) { messageHandlers_[message] = std::move(handler); }
@@ -132,6 +140,7 @@ class TForm : public TComponent,
   void HideHints();
   void PlaceOnFirstShow();
   void ApplyFocus();
+  void TakeForeground();
   void DoClose(TCloseAction& action);
   TControl* ControlForWindow(HWND window) const;
   TButton* DefaultButton() const;

@@ -138,6 +138,11 @@ LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       } else if (savedFocus_ && IsWindow(savedFocus_)) {
         ::SetFocus(savedFocus_);
         return 0;
+      } else if (activeControl_ && activeControl_->Handle()) {
+        // Activated with no focus of its own to return to: the form's control
+        // takes it, however the activation came.
+        ApplyFocus();
+        return 0;
       }
       break;
     case WM_TIMER: {

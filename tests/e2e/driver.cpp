@@ -101,8 +101,8 @@ long long FileSize(const std::string& path) {
 
 }  // namespace
 
-Program::Program(const std::string& arguments, bool waitForIcon, const std::string& trace) {
-  std::string command = "\"" + ProgramPath() + "\"";
+Program::Program(const std::string& arguments, bool waitForIcon, const std::string& trace, const std::string& path) {
+  std::string command = "\"" + (path.empty() ? ProgramPath() : path) + "\"";
   if (!arguments.empty()) command += " " + arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
@@ -169,6 +169,24 @@ HWND Program::WaitForWindow(const char* className, const char* caption, DWORD ti
   HWND found = nullptr;
   WaitFor([&] { return (found = FindWindowOf(className, caption)) != nullptr; }, timeoutMs);
   return found;
+}
+
+HWND Program::Focus() const {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(info_.dwThreadId, &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+HWND Program::WaitUntilInFront(HWND window, DWORD timeoutMs) const {
+  HWND focus = nullptr;
+  WaitFor(
+      [&] {
+        focus = Focus();
+        return GetForegroundWindow() == window && focus && (focus == window || IsChild(window, focus));
+      },
+      timeoutMs);
+  return GetForegroundWindow() == window && focus && (focus == window || IsChild(window, focus)) ? focus : nullptr;
 }
 
 void Program::PostClose() const { PostMessageA(HWND_BROADCAST, CloseMessageNumber(), 0, 0); }
@@ -459,6 +477,26 @@ void PutTextOnClipboard(const std::string& text) {
   }
   // An owner that pumps no messages would stall the next EmptyClipboard elsewhere.
   DestroyWindow(owner);
+}
+
+bool AnotherProgramPutsTextOnClipboard(const std::string& text) {
+  const char* writer = std::getenv("FOTOSCATTO_CLIPBOARD_WRITER");
+  if (!writer) return false;
+  std::string command = "\"" + std::string(writer) + "\" \"" + text + "\"";
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    return false;
+  }
+  DWORD code = 1;
+  const bool ended = WaitFor([&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; });
+  if (ended) GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return ended && code == 0;
 }
 
 std::string ClipboardText() {

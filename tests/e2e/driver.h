@@ -24,7 +24,9 @@ class Program {
  public:
   // With trace channels (WINEDEBUG syntax, "+reg"), Wine writes the program's trace to
   // the stderr it inherits, which the test command sends to a file.
-  explicit Program(const std::string& arguments = "", bool waitForIcon = true, const std::string& trace = "");
+  // path: another copy of the program than the one the build made.
+  explicit Program(const std::string& arguments = "", bool waitForIcon = true, const std::string& trace = "",
+                   const std::string& path = "");
   std::string Trace() const;  // what the program traced so far
   ~Program();
   Program(const Program&) = delete;
@@ -40,6 +42,12 @@ class Program {
   // A visible top-level window of the program with this class (and caption).
   HWND FindWindowOf(const char* className, const char* caption = nullptr) const;
   HWND WaitForWindow(const char* className, const char* caption = nullptr, DWORD timeoutMs = 10000) const;
+
+  // The program's keyboard focus and active window, as its GUI thread has them.
+  HWND Focus() const;
+  // Waits until this window of the program is the foreground window and holds the
+  // focus itself or in one of its controls; the focused window, or null.
+  HWND WaitUntilInFront(HWND window, DWORD timeoutMs = 10000) const;
 
   void PostClose() const;  // the close message, posted to every top-level window
   void Tray(UINT mouseMessage) const;  // the shell's callback for the icon
@@ -108,6 +116,8 @@ struct Image {
 // The clipboard: its formats, a text put there by the test, its bitmap.
 std::vector<UINT> ClipboardFormats();
 void PutTextOnClipboard(const std::string& text);
+// The same done by another program, which then ends: true when it wrote.
+bool AnotherProgramPutsTextOnClipboard(const std::string& text);
 std::string ClipboardText();
 bool ReadClipboardBitmap(Image& out);
 
