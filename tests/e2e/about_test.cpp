@@ -126,6 +126,7 @@ TEST_F(AboutBox, FirstOpeningShowsTheItalianPageCentredOnANavyStrip) {
   Program program;
   HWND box = Open(program);
   ASSERT_TRUE(box);
+  EXPECT_TRUE(program.WaitUntilInFront(box)) << "in front, with the keyboard";
   EXPECT_EQ(Mismatches(box, ItalianPicture()), 0) << "the Italian picture, pixel for pixel";
   SaveScreenshot("about-italiano");
 
@@ -327,6 +328,7 @@ TEST_F(AboutBox, StartShowsTheOptionsDialogAndThenTheAboutBox) {
   ClickButton(options, "Annulla");
   HWND box = program.WaitForWindow("TAboutForm");
   ASSERT_TRUE(box);
+  EXPECT_TRUE(program.WaitUntilInFront(box)) << "in front, with the keyboard";
   Pump(300);
   EXPECT_EQ(Mismatches(box, ItalianPicture()), 0);
   PressKey(VK_ESCAPE);
