@@ -23,8 +23,10 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 class Program {
  public:
   // With trace channels (WINEDEBUG syntax, "+reg"), Wine writes the program's trace to
-  // the stderr it inherits, which the test command sends to a file.
-  explicit Program(const std::string& arguments = "", bool waitForIcon = true, const std::string& trace = "");
+  // the stderr it inherits, which the test command sends to a file. An empty exe is
+  // the built program.
+  explicit Program(const std::string& arguments = "", bool waitForIcon = true, const std::string& trace = "",
+                   const std::string& exe = "");
   std::string Trace() const;  // what the program traced so far
   ~Program();
   Program(const Program&) = delete;
@@ -51,6 +53,11 @@ class Program {
 };
 
 UINT CloseMessageNumber();
+
+// NIM_MODIFY on the icon of the program whose main window this is succeeds.
+bool IconPresent(HWND mainWindow);
+// The program's own NIM_DELETE calls, as shell32 traces them (+systray).
+int TracedIconRemovals(const std::string& trace);
 
 // Keyboard, as the user's keys (the focus must be where the test wants it).
 void PressKey(WORD vk, bool alt = false);
