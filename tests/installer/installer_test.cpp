@@ -8,6 +8,7 @@
 #include <tlhelp32.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -323,6 +324,7 @@ class Wizard {
     return process.Wait(1000);
   }
 
+  // A control of the wizard with this class and text (any text when empty).
   HWND Control(const char* className, const std::wstring& text) const {
     HWND found = nullptr;
     WaitFor(
@@ -341,7 +343,7 @@ class Wizard {
   static HWND Descendant(HWND window, const char* className, const std::wstring& text) {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
-    if (_stricmp(name, className) == 0 && WideText(window) == text) return window;
+    if (_stricmp(name, className) == 0 && (text.empty() || WideText(window) == text)) return window;
     for (HWND child = FindWindowExA(window, nullptr, nullptr, nullptr); child;
          child = FindWindowExA(window, child, nullptr, nullptr)) {
       if (HWND found = Descendant(child, className, text)) return found;
@@ -588,27 +590,47 @@ TEST_F(Setup, UninstallRemovesTheStoredSettingsOnlyWhenTheUserTicksTheBox) {
   }
 }
 
-TEST_F(Setup, TheWizardInstallsAndItsFinishPageStartsTheProgramWithItsOptions) {
-  Process setup = Process::Start(Quoted(SetupPath()));
-  Wizard wizard(setup, L"Installazione di Fotoscatto");
-  ASSERT_TRUE(wizard.Window());
-  ASSERT_TRUE(wizard.WaitForPage(L"&Avanti >"));
-  wizard.GoOn();
-  ASSERT_TRUE(wizard.WaitForPage(L"Ins&talla"));
-  const std::string dir = InstallDir();
-  EXPECT_TRUE(wizard.Control("Edit", std::wstring(dir.begin(), dir.end()))) << "offered: " << dir;
-  wizard.GoOn();
-  ASSERT_TRUE(wizard.WaitForPage(L"&Chiudi"));
-  HWND run = wizard.Control("Button", L"Avvia Fotoscatto e mostra le opzioni");
-  ASSERT_TRUE(run);
-  EXPECT_TRUE(IsChecked(run));
-  EXPECT_EQ(wizard.Finish(setup), 0u);
+// The finish page offers the program with its options; where the installer has
+// already started the new copy in place of a running one, it offers no second one.
+TEST_F(Setup, TheWizardInstallsAndItsFinishPageOffersToStartTheProgramWithItsOptions) {
+  for (bool overRunningCopy : {false, true}) {
+    std::unique_ptr<Program> old;
+    if (overRunningCopy) {
+      InstallSilently();
+      old = std::make_unique<Program>("", true, "", InstalledExe());
+    }
+    Process setup = Process::Start(Quoted(SetupPath()));
+    Wizard wizard(setup, L"Installazione di Fotoscatto");
+    ASSERT_TRUE(wizard.Window());
+    ASSERT_TRUE(wizard.WaitForPage(L"&Avanti >"));
+    wizard.GoOn();
+    ASSERT_TRUE(wizard.WaitForPage(L"Ins&talla"));
+    const std::string dir = InstallDir();
+    // Taken from the uninstall entry on a second install, it ends in a backslash.
+    std::wstring offered = WideText(wizard.Control("Edit", L""));
+    if (!offered.empty() && offered.back() == L'\\') offered.pop_back();
+    EXPECT_EQ(offered, std::wstring(dir.begin(), dir.end()));
+    wizard.GoOn();
+    ASSERT_TRUE(wizard.WaitForPage(L"&Chiudi")) << overRunningCopy;
+    HWND run = wizard.Control("Button", L"Avvia Fotoscatto e mostra le opzioni");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(IsWindowVisible(run) != FALSE, !overRunningCopy);
+    EXPECT_EQ(IsChecked(run), !overRunningCopy);
+    EXPECT_EQ(wizard.Finish(setup), 0u);
 
-  std::vector<Copy> copies;
-  ASSERT_TRUE(WaitFor([&] { return (copies = RunningCopies()).size() == 1; }, 20000));
-  Process program = Process::Open(copies[0].pid);
-  EXPECT_TRUE(Same(program.ImagePath(), InstalledExe()));
-  EXPECT_TRUE(program.WaitForWindow("TfrOpzioni", L"Opzioni Fotoscatto")) << "started with \"start\"";
+    std::vector<Copy> copies;
+    ASSERT_TRUE(WaitFor([&] { return (copies = RunningCopies()).size() == 1; }, 20000)) << overRunningCopy;
+    Process program = Process::Open(copies[0].pid);
+    EXPECT_TRUE(Same(program.ImagePath(), InstalledExe()));
+    if (overRunningCopy) {
+      EXPECT_FALSE(old->Running());
+      EXPECT_NE(copies[0].pid, old->Pid());
+      EXPECT_FALSE(program.WaitForWindow("TfrOpzioni", L"Opzioni Fotoscatto", 3000)) << "started as at login";
+    } else {
+      EXPECT_TRUE(program.WaitForWindow("TfrOpzioni", L"Opzioni Fotoscatto")) << "started with \"start\"";
+    }
+    EndRunningCopies();
+  }
 }
 
 TEST_F(Setup, ACopyThatDoesNotEndStopsTheInstallerAndTheUninstallerWithNothingChanged) {
