@@ -38,9 +38,9 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
   LONG result;
   if (canCreate) {
     result = RegCreateKeyExA(base, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             KEY_ALL_ACCESS, nullptr, &opened, nullptr);
+                             access_, nullptr, &opened, nullptr);
   } else {
-    result = RegOpenKeyExA(base, subKey.c_str(), 0, KEY_ALL_ACCESS, &opened);
+    result = RegOpenKeyExA(base, subKey.c_str(), 0, access_, &opened);
   }
   RegKey key(result == ERROR_SUCCESS ? opened : nullptr);
   // Only now: a relative path needed the old key as its base.

@@ -1,7 +1,7 @@
 #pragma once
 // The registry object: one root, at most one open key, and typed reads and writes
-// of its values that fail with the texts the user sees. Opens every key with full
-// access; strings are single-byte in the ANSI code page.
+// of its values that fail with the texts the user sees. Opens keys with full access
+// unless told otherwise; strings are single-byte in the ANSI code page.
 
 #include <windows.h>
 
@@ -25,6 +25,11 @@ class TRegistry {
   bool LazyWrite() const { return lazyWrite_; }
   void SetLazyWrite(bool lazyWrite) { lazyWrite_ = lazyWrite; }
 
+  // The rights OpenKey asks for, KEY_ALL_ACCESS at first. A reader of keys that
+  // belong to the machine asks for KEY_READ: Windows refuses users more than that.
+  REGSAM Access() const { return access_; }
+  void SetAccess(REGSAM access) { access_ = access; }
+
   // A path beginning with "\" starts at the root; any other starts at the open key,
   // or at the root when none is open. Whatever key was open is closed, also when
   // the new one cannot be opened.
@@ -42,5 +47,6 @@ class TRegistry {
  private:
   HKEY root_ = HKEY_CURRENT_USER;
   bool lazyWrite_;
+  REGSAM access_ = KEY_ALL_ACCESS;
   RegKey current_;
 };

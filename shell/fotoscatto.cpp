@@ -7,6 +7,7 @@
 #include "dialogs/option.h"
 #include "dialogs/scegli.h"
 #include "platform/application.h"
+#include "platform/dde_client.h"
 #include "shell/main_form.h"
 #include "shell/startup.h"
 
@@ -27,6 +28,8 @@ bool FirstArgumentIsStart() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   RegisterCloseMessage();
   InitDateFormat();
+  // The web link's conversations run in it; it ends after the forms.
+  ProcessDdeInstance ddeInstance;
 
   TApplication& app = Application();
   app.ShowMainForm = false;

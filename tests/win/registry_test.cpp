@@ -182,6 +182,22 @@ TEST_F(Registry, OpenKeyAsksForFullAccess) {
   }
 }
 
+TEST_F(Registry, OpenKeyAsksForTheAccessSet) {
+  ASSERT_EQ(SetRaw(HKEY_CURRENT_USER, Path(), "Destinazione", REG_DWORD, Dword(2)), ERROR_SUCCESS);
+  for (bool canCreate : {false, true}) {
+    SCOPED_TRACE(canCreate ? "create" : "open only");
+    TRegistry reg;
+    reg.SetAccess(KEY_READ);
+    EXPECT_EQ(reg.Access(), REGSAM(KEY_READ));
+    ASSERT_TRUE(reg.OpenKey(FromRoot(), canCreate));
+    EXPECT_EQ(GrantedAccess(reg.CurrentKey()), ACCESS_MASK(KEY_READ));
+    EXPECT_EQ(reg.ReadInteger("Destinazione"), 2);
+    EXPECT_EQ(ErrorText([&] { reg.WriteInteger("Destinazione", 3); }),
+              "Failed to set data for 'Destinazione'");
+  }
+  EXPECT_EQ(QueryRaw(HKEY_CURRENT_USER, Path(), "Destinazione").data, Dword(2));
+}
+
 TEST_F(Registry, ValueExistsForEveryType) {
   struct Case {
     const char* name;
