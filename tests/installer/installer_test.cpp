@@ -422,6 +422,18 @@ bool ReadProductVersion(const std::string& exe, std::string& text, VS_FIXEDFILEI
   return true;
 }
 
+// The manifest an executable carries: what Windows reads before it starts it.
+std::string Manifest(const std::string& exe) {
+  HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return "";
+  std::string text;
+  if (HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {
+    text.assign(static_cast<const char*>(LockResource(LoadResource(module, info))), SizeofResource(module, info));
+  }
+  FreeLibrary(module);
+  return text;
+}
+
 class Setup : public ::testing::Test {
  protected:
   // Each case starts from a user who has never installed the program.
@@ -490,6 +502,15 @@ TEST_F(Setup, SilentInstallPutsTheFilesTheShortcutTheRunValueAndTheUninstallEntr
   EXPECT_LE(size, bytes / 1024 + 1);
 
   EXPECT_TRUE(RunningCopies().empty()) << "a silent first install starts nothing";
+}
+
+// Wine grants what Windows would ask an administrator for, so the manifest is the proof.
+TEST_F(Setup, TheInstallerAndItsUninstallerAskForNoElevation) {
+  InstallSilently();
+  for (const std::string& exe : {SetupPath(), Uninstaller()}) {
+    const std::string manifest = Manifest(exe);
+    EXPECT_NE(manifest.find("requestedExecutionLevel level=\"asInvoker\""), std::string::npos) << exe << manifest;
+  }
 }
 
 TEST_F(Setup, TheProgramStartsAsAtLoginAndShowsItsIcon) {
