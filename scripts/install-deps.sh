@@ -16,6 +16,7 @@ packages=(
   xdotool imagemagick x11-utils x11-xserver-utils poppler-utils python3 libxfixes3
   cups printer-driver-cups-pdf libcups2:i386
   clang libclang-rt-14-dev
+  nsis
 )
 
 sudo_cmd=()

@@ -360,18 +360,6 @@ TEST_F(ResidentProgram, WindowsEndingAndCloseMessagesEndTheProgram) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-// NIM_DELETE (2) calls of the program, as shell32 traces them.
-int IconRemovals(const std::string& trace) {
-  int removals = 0;
-  const std::string call = "Shell_NotifyIconW dwMessage = 2,";
-  for (std::size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1)) ++removals;
-  return removals;
-}
-
 TEST(ResidentEnd, EveryWayOfEndingRemovesTheIconItself) {
   if (!TraceAvailable()) GTEST_SKIP() << "needs Wine's trace of the program";
   StoreDestination(0);
@@ -392,7 +380,7 @@ TEST(ResidentEnd, EveryWayOfEndingRemovesTheIconItself) {
       SendMessageTimeoutA(program.AppWindow(), WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 3000, &answer);
     }
     ASSERT_TRUE(program.WaitForExit(10000)) << how;
-    EXPECT_GE(IconRemovals(program.Trace()), 1) << how;
+    EXPECT_GE(TracedIconRemovals(program.Trace()), 1) << how;
   }
 }
 

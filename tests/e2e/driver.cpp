@@ -152,14 +152,23 @@ bool Program::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
   return ended;
 }
 
-bool Program::IconPresent() const {
+bool IconPresent(HWND mainWindow) {
   NOTIFYICONDATAA data = {};
   data.cbSize = 88;
-  data.hWnd = mainWindow_;
+  data.hWnd = mainWindow;
   data.uID = 10;
   data.uFlags = 0;
   return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
+
+int TracedIconRemovals(const std::string& trace) {
+  int removals = 0;
+  const std::string call = "Shell_NotifyIconW dwMessage = 2,";
+  for (std::size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1)) ++removals;
+  return removals;
+}
+
+bool Program::IconPresent() const { return e2e::IconPresent(mainWindow_); }
 
 HWND Program::FindWindowOf(const char* className, const char* caption) const {
   return FindTopLevel(Pid(), className, caption, true);

@@ -60,6 +60,11 @@ class Program {
 
 UINT CloseMessageNumber();
 
+// NIM_MODIFY on the icon of the program whose main window this is succeeds.
+bool IconPresent(HWND mainWindow);
+// The program's own NIM_DELETE calls, as shell32 traces them (+systray).
+int TracedIconRemovals(const std::string& trace);
+
 // Keyboard, as the user's keys (the focus must be where the test wants it).
 void PressKey(WORD vk, bool alt = false);
 
