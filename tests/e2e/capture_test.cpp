@@ -417,7 +417,7 @@ TEST(ResidentEnd, QuittingWhileTheNoticeOrTheChooserIsUpDeliversNothing) {
     DWORD code = 1;
     ASSERT_TRUE(program.WaitForExit(10000, &code)) << c.what;
     EXPECT_EQ(code, 0u) << c.what;
-    EXPECT_GE(IconRemovals(program.Trace()), 1) << c.what << ": the program removes its icon itself";
+    EXPECT_GE(TracedIconRemovals(program.Trace()), 1) << c.what << ": the program removes its icon itself";
     EXPECT_EQ(ClipboardText(), "before") << c.what << ": nothing delivered";
   }
   DeleteSettingsKey();
