@@ -37,14 +37,8 @@ LRESULT ContainerWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LP
       return 1;
     }
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
-      struct EndPaintGuard {
-        HWND window;
-        PAINTSTRUCT& ps;
-        ~EndPaintGuard() { EndPaint(window, &ps); }
-      } end{window, ps};
-      windowless_.Paint(dc, ps.rcPaint);
+      PaintDc paint(window);
+      windowless_.Paint(paint.Get(), paint.Area());
       return 0;
     }
     default:

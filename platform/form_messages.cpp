@@ -153,14 +153,8 @@ LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     }
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
-      struct EndPaintGuard {
-        HWND window;
-        PAINTSTRUCT& ps;
-        ~EndPaintGuard() { EndPaint(window, &ps); }
-      } end{window, ps};
-      windowless_.Paint(dc, ps.rcPaint);
+      PaintDc paint(window);
+      windowless_.Paint(paint.Get(), paint.Area());
       return 0;
     }
     case WM_QUERYENDSESSION:
