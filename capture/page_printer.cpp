@@ -31,11 +31,13 @@ void DrawImage(HDC dc, const TBitmap& image, const PageFit& fit) {
                 info->bmiHeader.biHeight, pixels.Get(), info, DIB_RGB_COLORS, SRCCOPY);
 }
 
-// Ends the printer's document however the drawing ends.
+// Ends the printer's document however the drawing ends; after a drawing error
+// that error is the one reported.
 class DocumentEnd {
  public:
   explicit DocumentEnd(TPrinter& printer) : printer_(printer) {}
-  ~DocumentEnd() { printer_.EndDoc(); }
+  ~DocumentEnd() { printer_.EndDocAfterError(); }
+  void Finish() { printer_.EndDoc(); }
   DocumentEnd(const DocumentEnd&) = delete;
   DocumentEnd& operator=(const DocumentEnd&) = delete;
 
@@ -75,4 +77,5 @@ void PrintScreenImage(const TBitmap& image) {
   printer.BeginDoc();
   DocumentEnd end(printer);
   DrawScreenPage(printer.Canvas(), printer.PageWidth(), printer.PageHeight(), image, NowToText());
+  end.Finish();
 }

@@ -4,13 +4,19 @@
 
 #include <algorithm>
 
-#include "platform/form.h"
+#include "platform/error_box.h"
 #include "platform/locale_settings.h"
 
 namespace {
 
 constexpr UINT kReleaseFormMessage = WM_APP + 0x3F00;
 constexpr char kApplicationClass[] = "TApplication";
+
+// Windows names the changed area in lParam; "intl" is the regional settings.
+bool IsRegionalSettingsChange(LPARAM lParam) {
+  const auto* area = reinterpret_cast<const char*>(lParam);
+  return area && lstrcmpiA(area, "intl") == 0;
+}
 
 }  // namespace
 
@@ -33,21 +39,38 @@ void TApplication::Initialize() {
   RegisterTargetClass(kApplicationClass, LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
   window_ = CreateTargetWindow(this, kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                0, 0, 0, 0, nullptr);
+  SetErrorBoxOwner(window_, title_);
 }
 
 void TApplication::SetTitle(const std::string& title) {
   title_ = title;
   if (window_) SetWindowTextA(window_, title_.c_str());
+  SetErrorBoxOwner(window_, title_);
 }
 
-void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
-  TForm* raw = form.get();
+void TApplication::AdoptForm(std::unique_ptr<ApplicationForm> form) {
+  ApplicationForm* raw = form.get();
   forms_.push_back(std::move(form));
-  if (!mainForm_) mainForm_ = raw;
-  raw->Load();
+  const bool first = !mainForm_;
+  if (first) mainForm_ = raw;
+  try {
+    raw->Load();
+  } catch (...) {
+    // Only forms that loaded are kept: a broken one goes at once, not at exit.
+    if (first) mainForm_ = nullptr;
+    auto it = std::find_if(forms_.begin(), forms_.end(), [raw](const auto& f) { return f.get() == raw; });
+    if (it != forms_.end()) {
+      std::unique_ptr<ApplicationForm> broken = std::move(*it);
+      forms_.erase(it);
+      broken->BeforeDestruction();
+    }
+    throw;
+  }
 }
 
-bool TApplication::OwnsForm(const TForm* form) const {
+std::size_t TApplication::FormCount() const { return forms_.size(); }
+
+bool TApplication::OwnsForm(const ApplicationForm* form) const {
   return std::any_of(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
 }
 
@@ -92,7 +115,7 @@ bool TApplication::ProcessMessage(MSG& message) {
 bool TApplication::IsFormKey(MSG& message) {
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd) return false;
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
-  TForm* form = nullptr;
+  ApplicationForm* form = nullptr;
   for (const auto& f : forms_) {
     if (f->Handle() == root) form = f.get();
   }
@@ -108,28 +131,18 @@ bool TApplication::IsFormKey(MSG& message) {
 
 void TApplication::Terminate() { PostQuitMessage(0); }
 
-void TApplication::HandleException() noexcept {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
-  } catch (...) {
-    ShowErrorBox("Unknown error");
-  }
-}
+void TApplication::HandleException() noexcept { ShowCurrentException(); }
 
-void TApplication::ShowErrorBox(const std::string& text) noexcept {
-  MessageBoxA(window_, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
-}
+void TApplication::ShowErrorBox(const std::string& text) noexcept { ::ShowErrorBox(text); }
 
-void TApplication::Release(TForm* form) {
+void TApplication::Release(ApplicationForm* form) {
   if (window_) PostMessageA(window_, kReleaseFormMessage, 0, reinterpret_cast<LPARAM>(form));
 }
 
 void TApplication::DestroyForms() {
   // Last created first, so the main form goes last.
   while (!forms_.empty()) {
-    std::unique_ptr<TForm> form = std::move(forms_.back());
+    std::unique_ptr<ApplicationForm> form = std::move(forms_.back());
     forms_.pop_back();
     if (form.get() == mainForm_) mainForm_ = nullptr;
     form->BeforeDestruction();
@@ -147,10 +160,10 @@ void TApplication::EndSession() {
 LRESULT TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kReleaseFormMessage: {
-      auto* form = reinterpret_cast<TForm*>(lParam);
+      auto* form = reinterpret_cast<ApplicationForm*>(lParam);
       auto it = std::find_if(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
       if (it != forms_.end() && form != mainForm_) {
-        std::unique_ptr<TForm> released = std::move(*it);
+        std::unique_ptr<ApplicationForm> released = std::move(*it);
         forms_.erase(it);
         released->BeforeDestruction();
       }
@@ -165,10 +178,13 @@ LRESULT TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (wParam) EndSession();
       return 0;
     case WM_SETTINGCHANGE:
-      // Regional settings may have changed: the process's formats follow the locale
-      // again, whatever the program had set.
-      ReloadFormatSettings();
-      if (OnSettingsChange) OnSettingsChange();
+      // New regional settings: the process's formats follow the locale again,
+      // whatever the program had set. The same message announces every other
+      // change of settings (work area, wallpaper...), which leaves them alone.
+      if (IsRegionalSettingsChange(lParam)) {
+        ReloadFormatSettings();
+        if (OnSettingsChange) OnSettingsChange();
+      }
       break;
     default:
       break;

@@ -12,7 +12,19 @@
 
 #include "platform/window.h"
 
-class TForm;
+// What the application needs of the forms it owns.
+class ApplicationForm {
+ public:
+  virtual ~ApplicationForm() = default;
+  virtual void Load() = 0;  // reads the layout and creates the window
+  virtual HWND Handle() const = 0;
+  virtual void Show() = 0;
+  virtual void Close() = 0;
+  // Key preview; true when the form consumed the key.
+  virtual bool PreviewKey(MSG& message) = 0;
+  // Runs before the form is deleted, while all of it still exists.
+  virtual void BeforeDestruction() = 0;
+};
 
 class TApplication : public MessageTarget {
  public:
@@ -35,7 +47,8 @@ class TApplication : public MessageTarget {
   // formats have been loaded from the locale again.
   std::function<void()> OnSettingsChange;
 
-  // Creates a form the application owns; the first one becomes the main form.
+  // Creates a form the application owns; the first one becomes the main form. A
+  // form that fails to load is freed again and the error goes to the caller.
   template <typename Form>
   Form* CreateForm() {
     auto form = std::make_unique<Form>();
@@ -43,7 +56,7 @@ class TApplication : public MessageTarget {
     AdoptForm(std::move(form));
     return raw;
   }
-  TForm* MainForm() const { return mainForm_; }
+  ApplicationForm* MainForm() const { return mainForm_; }
 
   void Run();
   void HandleMessage();  // one message, or wait for the next
@@ -56,9 +69,10 @@ class TApplication : public MessageTarget {
   void ShowErrorBox(const std::string& text) noexcept;
 
   // Frees a form once the current message has been handled.
-  void Release(TForm* form);
+  void Release(ApplicationForm* form);
   void DestroyForms();
-  bool OwnsForm(const TForm* form) const;
+  bool OwnsForm(const ApplicationForm* form) const;
+  std::size_t FormCount() const;
 
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -66,7 +80,7 @@ class TApplication : public MessageTarget {
   [[noreturn]] void EndSession();
 
  private:
-  void AdoptForm(std::unique_ptr<TForm> form);
+  void AdoptForm(std::unique_ptr<ApplicationForm> form);
   bool ProcessMessage(MSG& message);
   bool IsFormKey(MSG& message);
 
@@ -74,8 +88,8 @@ class TApplication : public MessageTarget {
   HWND window_ = nullptr;
   bool comInitialized_ = false;
   bool terminated_ = false;
-  std::vector<std::unique_ptr<TForm>> forms_;
-  TForm* mainForm_ = nullptr;
+  std::vector<std::unique_ptr<ApplicationForm>> forms_;
+  ApplicationForm* mainForm_ = nullptr;
 };
 
 TApplication& Application();

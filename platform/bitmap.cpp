@@ -89,7 +89,10 @@ BitmapHandle TBitmap::SaveToClipboardFormat() const {
   SelectionGuard select(dc.Get(), copy.Get());
   BITMAPINFO info = Bitmap24Info(width_, height_);
   GdiFlush();
-  SetDIBitsToDevice(dc.Get(), 0, 0, width_, height_, 0, 0, 0, height_, bits_, &info, DIB_RGB_COLORS);
+  // An unfilled copy would reach the clipboard as if it were the picture.
+  if (SetDIBitsToDevice(dc.Get(), 0, 0, width_, height_, 0, 0, 0, height_, bits_, &info, DIB_RGB_COLORS) != height_) {
+    throw PlatformError("Cannot copy the image for the clipboard");
+  }
   return copy;
 }
 

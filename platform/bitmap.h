@@ -32,7 +32,8 @@ class TBitmap {
   // file that cannot be written completely is removed again.
   void SaveToFile(const std::string& path) const;
 
-  // A new device-dependent copy for the clipboard (CF_BITMAP).
+  // A new device-dependent copy for the clipboard (CF_BITMAP); "Cannot copy the
+  // image for the clipboard" when the pixels cannot be copied into it.
   BitmapHandle SaveToClipboardFormat() const;
 
  private:

@@ -24,5 +24,6 @@ void TClipboard::SetAsHandle(UINT format, HANDLE data) {
   OpenClipboardGuard clipboard(owner_);
   if (!clipboard.IsOpen()) throw PlatformError("Cannot open clipboard");
   EmptyClipboard();
-  if (!SetClipboardData(format, data)) throw PlatformError("Cannot open clipboard");
+  // The clipboard was opened and emptied; it closes again on the way out.
+  if (!SetClipboardData(format, data)) throw PlatformError("Cannot set clipboard data");
 }

@@ -1,11 +1,47 @@
 #pragma once
-// The base of everything a form layout can hold.
+// The base of everything a form layout can hold, and the narrow view of its owner
+// (the form) that a component needs: the handlers the layout names, ids for its
+// child windows, focus, and timers on the owner's window.
+
+#include <windows.h>
 
 #include <functional>
 #include <string>
 
 struct LayoutNode;
-class TForm;
+class TComponent;
+class TControl;
+
+using TNotifyEvent = std::function<void(TComponent* sender)>;
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+// The state of the modifier keys and mouse buttons an event reports, as bits.
+using TShiftState = unsigned;
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64;
+// Positions are relative to the control's top left corner.
+using TMouseEvent = std::function<void(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift, int x, int y)>;
+
+class ComponentOwner {
+ public:
+  // The handler bound under this name; none for an empty name. Throws
+  // PlatformError("Method '...' not found") when nothing is bound under it.
+  virtual TNotifyEvent NotifyHandler(const std::string& name) const = 0;
+  virtual TMouseEvent MouseHandler(const std::string& name) const = 0;
+  virtual TMouseMoveEvent MouseMoveHandler(const std::string& name) const = 0;
+  virtual int NextControlId() = 0;
+  virtual void SetActiveControl(TControl* control) = 0;
+  // GUI-thread timers; StartTimer returns the id to stop it with.
+  virtual UINT_PTR StartTimer(unsigned milliseconds, std::function<void()> tick) = 0;
+  virtual void StopTimer(UINT_PTR id) = 0;
+  virtual HWND Handle() const = 0;
+
+ protected:
+  ~ComponentOwner() = default;
+};
+
+// Set while a form designer shows the component, not in the running program.
+constexpr unsigned csDesigning = 1;
 
 class TComponent {
  public:
@@ -16,10 +52,9 @@ class TComponent {
 
   std::string Name;
   int Tag = 0;
-  TForm* Owner = nullptr;
+  ComponentOwner* Owner = nullptr;
+  unsigned ComponentState = 0;  // csDesigning
 
   // Takes the component's own settings from its layout node.
   virtual void ReadLayout(const LayoutNode& node);
 };
-
-using TNotifyEvent = std::function<void(TComponent* sender)>;

@@ -7,6 +7,16 @@
 #include "platform/layout.h"
 #include "platform/printer.h"
 
+namespace {
+
+// A system dialog comes up active only when its thread holds the foreground; the
+// owner, hidden as it is, takes it first while the program has the right to.
+void TakeForegroundFor(HWND owner) {
+  if (owner && GetForegroundWindow() != owner) SetForegroundWindow(owner);
+}
+
+}  // namespace
+
 void TSavePictureDialog::ReadLayout(const LayoutNode& node) {
   TComponent::ReadLayout(node);
   DefaultExt = node.Text("DefaultExt", "");
@@ -37,6 +47,7 @@ bool TSavePictureDialog::Execute(HWND owner) {
   ofn.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
   ofn.lpstrDefExt = DefaultExt.empty() ? nullptr : DefaultExt.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  TakeForegroundFor(owner);
   if (!GetSaveFileNameA(&ofn)) return false;
   FileName = name.data();
   return true;
@@ -53,6 +64,7 @@ bool TPrinterSetupDialog::Execute(HWND owner) {
   dialog.hDevMode = startMode.Detach();
   dialog.hDevNames = startNames.Detach();
   dialog.Flags = PD_PRINTSETUP;
+  TakeForegroundFor(owner);
   const BOOL confirmed = PrintDlgA(&dialog);
   GlobalMemory devMode(dialog.hDevMode);
   GlobalMemory devNames(dialog.hDevNames);

@@ -1,6 +1,9 @@
 #pragma once
 // A top-level window created from a layout resource, with its components and the
-// handlers they name bound by name.
+// handlers they name bound by name. Its members are defined by concern:
+// form_layout.cpp builds it from its layout, form.cpp runs its life (showing,
+// the modal loop, closing), form_messages.cpp handles its window's messages
+// (commands, dialog keys, timers, painting).
 
 #include <windows.h>
 
@@ -10,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/component.h"
+#include "platform/control_parent.h"
 #include "platform/controls.h"
+#include "platform/error.h"
 #include "platform/handles.h"
-#include "platform/layout.h"
 #include "platform/window.h"
+#include "platform/windowless.h"
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -27,26 +33,31 @@ using TKeyEvent = std::function<void(TComponent* sender, WORD& key, unsigned shi
 using TMessageHandler = std::function<LRESULT(WPARAM wParam, LPARAM lParam)>;
 
 class TMenuItem;
+struct LayoutNode;
 
-class TForm : public TComponent, public MessageTarget {
+class TForm : public TComponent,
+              public MessageTarget,
+              public ComponentOwner,
+              public ControlParent,
+              public ApplicationForm {
  public:
   explicit TForm(std::string layoutName);
   ~TForm() override;
 
   // Reads the layout, creates the window and the components, binds the handlers
   // and runs OnCreate. An error in OnCreate goes to the error box; the form stays.
-  void Load();
+  void Load() override;
 
   // Runs OnDestroy and frees the components while the whole form still exists;
   // whoever deletes a form calls it first (the destructor of a derived form has
   // already run by the time ~TForm does).
-  void BeforeDestruction();
+  void BeforeDestruction() override;
 
-  HWND Handle() const { return window_; }
-  void Show();
+  HWND Handle() const override { return window_; }
+  void Show() override;
   void Hide();
   int ShowModal();
-  void Close();
+  void Close() override;
   void Release();
   bool Visible() const;
   bool Modal() const { return modal_; }
@@ -61,6 +72,8 @@ class TForm : public TComponent, public MessageTarget {
   bool StayOnTop = false;
   bool ScreenCenter = false;
   bool KeyPreview = false;
+  bool AutoSize = false;  // the client area fits the controls on it
+  int BorderWidth = 0;    // a strip in the form's colour around the client area
   COLORREF Color = 0;
   HFONT Font() const { return font_.Get(); }
 
@@ -71,16 +84,23 @@ class TForm : public TComponent, public MessageTarget {
   void SetBounds(int left, int top, int width, int height);
 
   // Used by the message loop before dialog-style navigation.
-  bool PreviewKey(MSG& message);
+  bool PreviewKey(MSG& message) override;
 
   // For components while the layout is read.
-  TNotifyEvent NotifyHandler(const std::string& name) const;
-  int NextControlId() { return nextControlId_++; }
-  void SetActiveControl(TControl* control);
+  TNotifyEvent NotifyHandler(const std::string& name) const override;
+  TMouseEvent MouseHandler(const std::string& name) const override;
+  TMouseMoveEvent MouseMoveHandler(const std::string& name) const override;
+  int NextControlId() override { return nextControlId_++; }
+  void SetActiveControl(TControl* control) override;
 
   // GUI-thread timers on the form's window, for its components.
-  UINT_PTR StartTimer(unsigned milliseconds, std::function<void()> tick);
-  void StopTimer(UINT_PTR id);
+  UINT_PTR StartTimer(unsigned milliseconds, std::function<void()> tick) override;
+  void StopTimer(UINT_PTR id) override;
+
+  // The form's client area as the parent of the controls that lie on it.
+  HWND ParentHandle() const override { return window_; }
+  HFONT ParentFont() const override { return font_.Get(); }
+  WindowlessControls& Windowless() override { return windowless_; }
 
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -89,9 +109,18 @@ class TForm : public TComponent, public MessageTarget {
   void Bind(const std::string& name, TNotifyEvent handler);
   void BindClose(const std::string& name, TCloseEvent handler);
   void BindKey(const std::string& name, TKeyEvent handler);
+  void BindMouse(const std::string& name, TMouseEvent handler);
+  void BindMouseMove(const std::string& name, TMouseMoveEvent handler);
+  // A slot the layout must fill: a component of that name and class, or the form
+  // does not load.
   template <typename T>
   void Component(const std::string& name, T** slot) {
-    componentSlots_.push_back([this, name, slot] { *slot = dynamic_cast<T*>(FindComponent(name)); });
+    componentSlots_.push_back([this, name, slot] {
+      TComponent* found = FindComponent(name);
+      if (!found) throw PlatformError("Component '" + name + "' not found in " + Name);
+      *slot = dynamic_cast<T*>(found);
+      if (!*slot) throw PlatformError("Component '" + name + "' of " + Name + " is of the wrong class");
+    });
   }
   // A message handler of the form's own window, run before the platform's.
   void HandleMessage(UINT message, TMessageHandler handler) { messageHandlers_[message] = std::move(handler); }
@@ -101,10 +130,17 @@ class TForm : public TComponent, public MessageTarget {
 
  private:
   void ReadFormLayout(const LayoutNode& node);
-  void CreateComponents(const LayoutNode& node, TComponent* parent);
+  void CreateComponents(const LayoutNode& node, TComponent* parent, ControlParent* container);
+  void CreateControls();
+  void CreateControlsOn(ControlParent& parent);
   void CreateFormWindow();
+  int OuterWidth() const;  // from the client size
+  int OuterHeight() const;
+  void PaintBorderStrip(HWND window);
+  void HideHints();
   void PlaceOnFirstShow();
   void ApplyFocus();
+  void TakeForeground();
   void DoClose(TCloseAction& action);
   TControl* ControlForWindow(HWND window) const;
   TButton* DefaultButton() const;
@@ -124,18 +160,14 @@ class TForm : public TComponent, public MessageTarget {
   TControl* activeControl_ = nullptr;
   HWND savedFocus_ = nullptr;
   std::vector<std::unique_ptr<TComponent>> components_;
+  WindowlessControls windowless_;
   std::map<std::string, TNotifyEvent> notifyHandlers_;
   std::map<std::string, TCloseEvent> closeHandlers_;
   std::map<std::string, TKeyEvent> keyHandlers_;
+  std::map<std::string, TMouseEvent> mouseHandlers_;
+  std::map<std::string, TMouseMoveEvent> mouseMoveHandlers_;
   std::vector<std::function<void()>> componentSlots_;
   std::map<UINT, TMessageHandler> messageHandlers_;
   std::map<UINT_PTR, std::function<void()>> timers_;
   UINT_PTR nextTimerId_ = 1;
 };
-
-// The layout text embedded as resource type "LAYOUT" under this name.
-std::string LoadLayoutResource(const std::string& name);
-
-using ComponentFactory = std::function<std::unique_ptr<TComponent>()>;
-// Lets the program add its own component classes to the ones layouts may name.
-void RegisterComponentClass(const std::string& className, ComponentFactory factory);

@@ -56,6 +56,9 @@ struct KernelHandleTraits {
 struct FileHandleTraits {
   static void Free(HANDLE h) { CloseHandle(h); }
 };
+struct WindowTraits {
+  static void Free(HWND h) { DestroyWindow(h); }
+};
 
 using BitmapHandle = UniqueHandle<HBITMAP, GdiObjectTraits>;
 using FontHandle = UniqueHandle<HFONT, GdiObjectTraits>;
@@ -66,11 +69,15 @@ using MenuHandle = UniqueHandle<HMENU, MenuTraits>;
 using GlobalMemory = UniqueHandle<HGLOBAL, GlobalTraits>;
 using RegKey = UniqueHandle<HKEY, RegKeyTraits>;
 using KernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
+using WindowHandle = UniqueHandle<HWND, WindowTraits>;
 
 // A device context from GetDC or GetWindowDC, released to its window.
 class WindowDc {
  public:
   explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  // The whole window, its frame included.
+  enum WholeWindow { kWholeWindow };
+  WindowDc(HWND window, WholeWindow) : window_(window), dc_(GetWindowDC(window)) {}
   ~WindowDc() {
     if (dc_) ReleaseDC(window_, dc_);
   }
@@ -81,6 +88,22 @@ class WindowDc {
 
  private:
   HWND window_;
+  HDC dc_;
+};
+
+// The device context of a WM_PAINT, from BeginPaint, ended with EndPaint.
+class PaintDc {
+ public:
+  explicit PaintDc(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+  ~PaintDc() { EndPaint(window_, &paint_); }
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+  HDC Get() const { return dc_; }
+  const RECT& Area() const { return paint_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_ = {};
   HDC dc_;
 };
 

@@ -3,29 +3,7 @@
 #include <cstring>
 
 #include "platform/error.h"
-#include "platform/form.h"
 #include "platform/layout.h"
-
-std::vector<std::uint8_t> LoadResourceBytes(const char* name, const char* type) {
-  HMODULE module = GetModuleHandleA(nullptr);
-  HRSRC info = FindResourceA(module, name, type);
-  HGLOBAL data = info ? LoadResource(module, info) : nullptr;
-  const auto* bytes = static_cast<const std::uint8_t*>(data ? LockResource(data) : nullptr);
-  if (!bytes) return {};
-  return std::vector<std::uint8_t>(bytes, bytes + SizeofResource(module, info));
-}
-
-// TGraphicControl
-
-void TGraphicControl::CreateHandle(HWND parent, HFONT) { parent_ = parent; }
-
-void TGraphicControl::Invalidate(bool erase) {
-  if (!parent_) return;
-  RECT r = {Left, Top, Left + Width, Top + Height};
-  InvalidateRect(parent_, &r, erase ? TRUE : FALSE);
-}
-
-// TImage
 
 TImage::~TImage() {
   if (timer_ && Owner) Owner->StopTimer(timer_);
@@ -38,9 +16,16 @@ void TImage::ReadLayout(const LayoutNode& node) {
   resourceType_ = node.Text("PictureFormat", "");
 }
 
-void TImage::CreateHandle(HWND parent, HFONT parentFont) {
-  TGraphicControl::CreateHandle(parent, parentFont);
-  if (resourceName_.empty() || resourceType_ != "GIF") return;
+void TImage::CreateHandle(ControlParent& parent) {
+  TGraphicControl::CreateHandle(parent);
+  if (resourceName_.empty()) return;
+  if (resourceType_ == "JPEG") {
+    if (!FindResourceA(GetModuleHandleA(nullptr), resourceName_.c_str(), "JPEG")) {
+      throw PlatformError("Resource " + resourceName_ + " not found");
+    }
+    return;
+  }
+  if (resourceType_ != "GIF") return;
   const std::vector<std::uint8_t> bytes = LoadResourceBytes(resourceName_.c_str(), "GIF");
   if (bytes.empty()) throw PlatformError("Resource " + resourceName_ + " not found");
   animation_ = std::make_unique<ComposedGif>(ComposeGif(DecodeGif(bytes)));
@@ -94,12 +79,36 @@ void TImage::NextFrame() {
   ScheduleNextFrame();
 }
 
+void TImage::PaintJpeg(HDC dc) {
+  if (!jpeg_) {
+    if (jpegFailed_) return;
+    // A picture that cannot be decoded is reported once, not at every painting.
+    jpegFailed_ = true;
+    jpeg_ = std::make_unique<DecodedJpeg>(DecodeJpeg(LoadResourceBytes(resourceName_.c_str(), "JPEG")));
+    jpegFailed_ = false;
+    if (AutoSize && Align == TAlign::alNone) SetBounds(Left, Top, jpeg_->width, jpeg_->height);
+  }
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = jpeg_->width;
+  info.bmiHeader.biHeight = jpeg_->height;  // bottom-up
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(jpeg_->width), static_cast<DWORD>(jpeg_->height), 0, 0, 0,
+                    static_cast<UINT>(jpeg_->height), jpeg_->pixels.data(), &info, DIB_RGB_COLORS);
+}
+
 void TImage::Paint(HDC dc) {
+  if (resourceType_ == "JPEG" && !resourceName_.empty()) {
+    PaintJpeg(dc);
+    return;
+  }
   if (!animation_ || !frameBitmap_) return;
   MemoryDc source(CreateCompatibleDC(dc));
   SelectionGuard select(source.Get(), frameBitmap_.Get());
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, Left, Top, Width, Height, source.Get(), 0, 0, animation_->width, animation_->height, blend);
+  AlphaBlend(dc, 0, 0, Width, Height, source.Get(), 0, 0, animation_->width, animation_->height, blend);
   // The animation starts with the first painting.
   if (!playing_) {
     playing_ = true;

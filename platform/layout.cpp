@@ -24,6 +24,7 @@ class Parser {
   LayoutNode ParseNodeBody() {
     LayoutNode node;
     SkipBlank();
+    node.line = Line();
     node.name = Word();
     SkipBlank();
     node.className = Word();
@@ -42,6 +43,7 @@ class Parser {
         ++pos_;
         return;
       }
+      const int line = Line();
       std::string first = Word();
       if (first.empty()) Fail("expected a property or a component");
       SkipSpaces();
@@ -49,6 +51,7 @@ class Parser {
         ++pos_;
         SkipSpaces();
         node.properties.emplace_back(first, ParseValue());
+        node.properties.back().second.line = line;
         SkipSpaces();
         if (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '#' && text_[pos_] != '}') {
           Fail("one property per line");
@@ -56,6 +59,7 @@ class Parser {
         continue;
       }
       LayoutNode child;
+      child.line = line;
       child.name = first;
       child.className = Word();
       if (child.className.empty()) Fail("expected a class after \"" + first + "\"");
@@ -157,11 +161,13 @@ class Parser {
     }
   }
 
-  [[noreturn]] void Fail(const std::string& what) const {
+  int Line() const {
     int line = 1;
     for (std::size_t i = 0; i < pos_ && i < text_.size(); ++i) line += text_[i] == '\n';
-    throw PlatformError("Invalid form layout (line " + std::to_string(line) + "): " + what);
+    return line;
   }
+
+  [[noreturn]] void Fail(const std::string& what) const { throw PlatformError(LayoutErrorText(Line(), what)); }
 
   const std::string& text_;
   std::size_t pos_ = 0;
@@ -212,3 +218,7 @@ const LayoutNode* LayoutNode::Child(const std::string& childName) const {
 }
 
 LayoutNode ParseLayout(const std::string& text) { return Parser(text).ParseDocument(); }
+
+std::string LayoutErrorText(int line, const std::string& what) {
+  return "Invalid form layout (line " + std::to_string(line) + "): " + what;
+}

@@ -24,6 +24,7 @@ struct LayoutValue {
   long long integer = 0;
   std::string text;  // the word or the string
   std::vector<LayoutValue> items;
+  int line = 0;  // where it stands in the layout text
 };
 
 struct LayoutNode {
@@ -31,6 +32,7 @@ struct LayoutNode {
   std::string className;
   std::vector<std::pair<std::string, LayoutValue>> properties;
   std::vector<LayoutNode> children;
+  int line = 0;
 
   const LayoutValue* Find(const std::string& property) const;
   long long Integer(const std::string& property, long long fallback) const;
@@ -42,3 +44,6 @@ struct LayoutNode {
 
 // Throws PlatformError("Invalid form layout (line N): ...") on malformed text.
 LayoutNode ParseLayout(const std::string& text);
+
+// The error for a layout that is well formed but wrong at a line.
+std::string LayoutErrorText(int line, const std::string& what);

@@ -1,6 +1,5 @@
 #include "platform/menu.h"
 
-#include "platform/form.h"
 #include "platform/layout.h"
 
 namespace {

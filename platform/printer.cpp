@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kNoDefaultPrinter[] = "There is no default printer currently selected";
 constexpr char kInvalidPrinter[] = "Printer selected is not valid";
+constexpr char kPageFailed[] = "The printer did not accept the page";
+constexpr char kJobFailed[] = "The print job could not be sent to the printer";
 
 // A global memory block locked for as long as this lives.
 class LockedGlobal {
@@ -69,7 +71,7 @@ TPrinter& Printer() {
   return printer;
 }
 
-TPrinter::~TPrinter() { EndDoc(); }
+TPrinter::~TPrinter() { EndDocAfterError(); }
 
 MemoryDc TPrinter::CreatePrinterDc(bool informationOnly) const {
   std::string driver;
@@ -112,14 +114,27 @@ void TPrinter::BeginDoc() {
   canvas_.Font.PixelsPerInch = GetDeviceCaps(dc_.Get(), LOGPIXELSY);
 }
 
-void TPrinter::EndDoc() noexcept {
-  if (!printing_) return;
+const char* TPrinter::FinishDocument() noexcept {
+  if (!printing_) return nullptr;
   printing_ = false;
-  EndPage(dc_.Get());
-  ::EndDoc(dc_.Get());
+  const char* failure = nullptr;
+  if (EndPage(dc_.Get()) <= 0) {
+    failure = kPageFailed;
+  } else if (::EndDoc(dc_.Get()) <= 0) {
+    failure = kJobFailed;
+  }
+  // A job the printer did not take whole is dropped, not left half spooled.
+  if (failure) AbortDoc(dc_.Get());
   canvas_.SetHandle(nullptr);
   dc_.Reset();
+  return failure;
 }
+
+void TPrinter::EndDoc() {
+  if (const char* failure = FinishDocument()) throw PlatformError(failure);
+}
+
+void TPrinter::EndDocAfterError() noexcept { FinishDocument(); }
 
 int TPrinter::DeviceCaps(int index) const {
   if (printing_) return GetDeviceCaps(dc_.Get(), index);

@@ -19,8 +19,13 @@ class TPrinter {
   // Throws "There is no default printer currently selected" or "Printer selected
   // is not valid"; after a throw there is no document to end.
   void BeginDoc();
-  // Ends the page and the job, which goes to the printer. Never throws.
-  void EndDoc() noexcept;
+  // Ends the page and the job, which goes to the printer. When the printer takes
+  // neither, the job is aborted and the error says which failed; either way no
+  // document is open afterwards.
+  void EndDoc();
+  // The same on a way out by another error, which is the one to report: a failure
+  // to end only aborts the job.
+  void EndDocAfterError() noexcept;
   bool Printing() const { return printing_; }
 
   // The printable area in device units (HORZRES, VERTRES).
@@ -41,6 +46,8 @@ class TPrinter {
 
  private:
   MemoryDc CreatePrinterDc(bool informationOnly) const;
+  // Null when the page and the job ended, otherwise what failed.
+  const char* FinishDocument() noexcept;
   int DeviceCaps(int index) const;
 
   GlobalMemory devMode_;

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "platform/application.h"
+#include "platform/error_box.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ LRESULT CALLBACK SharedWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   try {
     return target->WindowProc(window, message, wParam, lParam);
   } catch (...) {
-    Application().HandleException();
+    ShowCurrentException();
     return 0;
   }
 }

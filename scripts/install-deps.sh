@@ -13,9 +13,10 @@ packages=(
   wine wine32:i386 wine64 fonts-wine xvfb xauth
   cmake ninja-build g++ googletest libgtest-dev nasm dpkg-dev
   libjpeg62-turbo-dev
-  xdotool imagemagick x11-utils x11-xserver-utils x11-apps poppler-utils
+  xdotool imagemagick x11-utils x11-xserver-utils x11-apps poppler-utils python3 libxfixes3
   cups printer-driver-cups-pdf libcups2:i386
   clang libclang-rt-14-dev
+  nsis
 )
 
 sudo_cmd=()

@@ -4,11 +4,9 @@
 #include <cctype>
 #include <string>
 
-#include "dialogs/option.h"
-#include "dialogs/scegli.h"
 #include "platform/application.h"
 #include "platform/dde_client.h"
-#include "shell/main_form.h"
+#include "shell/program.h"
 #include "shell/startup.h"
 
 namespace {
@@ -36,24 +34,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   app.Initialize();
   app.SetTitle("Fotoscatto");
 
-  TMainForm* mainForm = app.CreateForm<TMainForm>();
-  TfrOpzioni* options = app.CreateForm<TfrOpzioni>();
-  TFrScegli* chooser = app.CreateForm<TFrScegli>();
-
-  options->CurrentDestination = [mainForm] { return mainForm->Destination(); };
-  options->SetDestination = [mainForm](TCaptureDestination code) { mainForm->SetDestination(code); };
-  options->QuitProgram = [mainForm] { mainForm->QuitProgram(); };
-  mainForm->ShowOptions = [options] { options->ShowModal(); };
-  mainForm->ShowPrinterSetup = [mainForm] { mainForm->PrinterSetupDialog->Execute(Application().Handle()); };
-
-  mainForm->AskDestination = [chooser] {
-    chooser->ShowModal();
-    return chooser->FChoice;
-  };
+  // A form that does not load (its layout and its class disagree) leaves nothing
+  // to run: say so in the error box and end with a failure.
+  ProgramForms forms;
+  try {
+    forms = CreateProgramForms(app);
+  } catch (...) {
+    app.HandleException();
+    app.DestroyForms();
+    return 1;
+  }
 
   if (FirstArgumentIsStart()) {
-    options->ShowModal();
-    // The about box follows here once it lands.
+    forms.options->ShowModal();
+    forms.about->ShowModal();
   }
 
   app.Run();

@@ -140,12 +140,15 @@ void TMainForm::CaptureAndDeliver() {
       CaptureScreenRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   // Shown for every capture, also one whose grab failed; it frees itself.
   Application().CreateForm<TFlashForm>()->ShowModal();
-  if (!image) return;
+  // A quit asked for while the notice or the chooser was up ends the capture too:
+  // no page, file dialog or clipboard change after the program was told to go.
+  if (!image || Application().Terminated()) return;
 
   TCaptureDestination destination = FDestination;
   if (destination == cdAsk) {
     SetForegroundWindow(Handle());
     destination = AskDestination ? AskDestination() : cdAsk;
+    if (Application().Terminated()) return;
   }
   Deliver(destination, *image);
 }

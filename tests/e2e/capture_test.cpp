@@ -162,8 +162,7 @@ TEST_F(ResidentProgram, ChooserKeysAndCancelDeliverNothing) {
     if (how == "Annulla") {
       ClickButton(chooser, "Annulla");
     } else if (how == "Esc") {
-      SetForegroundWindow(chooser);
-      Pump(200);
+      ASSERT_TRUE(program.WaitUntilInFront(chooser));
       PressKey(VK_ESCAPE);
     } else {
       PostMessageA(chooser, WM_CLOSE, 0, 0);
@@ -179,8 +178,7 @@ TEST_F(ResidentProgram, EnterPicksTheFocusedButtonWhichIsStampanteAtFirst) {
   Program program;
   HWND chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser);
-  SetForegroundWindow(chooser);
-  Pump(200);
+  ASSERT_TRUE(program.WaitUntilInFront(chooser));
   // Tab twice moves to "&Appunti"; Enter then presses it.
   PressKey(VK_TAB);
   PressKey(VK_TAB);
@@ -192,8 +190,7 @@ TEST_F(ResidentProgram, EnterPicksTheFocusedButtonWhichIsStampanteAtFirst) {
   PutTextOnClipboard("before");
   chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser);
-  SetForegroundWindow(chooser);
-  Pump(200);
+  ASSERT_TRUE(program.WaitUntilInFront(chooser));
   PressKey('F', /*alt=*/true);
   HWND save = program.WaitForWindow("#32770", nullptr, 5000);
   ASSERT_TRUE(save) << "Alt+F must press \"&File\"";
@@ -202,8 +199,7 @@ TEST_F(ResidentProgram, EnterPicksTheFocusedButtonWhichIsStampanteAtFirst) {
 
   chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser);
-  SetForegroundWindow(chooser);
-  Pump(200);
+  ASSERT_TRUE(program.WaitUntilInFront(chooser));
   PressKey(VK_RETURN);  // "&Stampante": the printer, of which these tests have none
   ASSERT_TRUE(ChooserGone(program));
   EXPECT_EQ(TakeErrorBox(program), "There is no default printer currently selected");
@@ -221,6 +217,52 @@ TEST_F(ResidentProgram, SecondPrintScreenWhileChooserIsOpenStartsNothing) {
   ASSERT_TRUE(ChooserGone(program));
   Pump(1500);
   EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr) << "the second press must not queue a capture";
+}
+
+TEST_F(ResidentProgram, WhileOptionsFromTheMenuAreOpenTrayClicksDoNothingAndPrintScreenCaptures) {
+  Program program;
+  program.Tray(WM_RBUTTONDOWN);
+  ASSERT_TRUE(program.WaitForWindow("#32768"));
+  for (int i = 0; i < 3; ++i) PressKey(VK_DOWN);
+  PressKey(VK_RETURN);  // "&Opzioni"
+  HWND options = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
+  ASSERT_TRUE(options);
+  ASSERT_TRUE(WaitFor([&] { return program.FindWindowOf("#32768") == nullptr; }));
+  // A menu command runs: the icon's double-click and right button are ignored.
+  program.Tray(WM_LBUTTONDBLCLK);
+  program.Tray(WM_RBUTTONDOWN);
+  EXPECT_FALSE(program.WaitForWindow("TFlashForm", nullptr, 1500)) << "a double-click must not capture";
+  EXPECT_FALSE(program.FindWindowOf("#32768")) << "the right button must not open the menu";
+  // The key is not a tray click: it captures on top of the dialog.
+  PressKey(VK_SNAPSHOT);
+  EXPECT_TRUE(program.WaitForWindow("TFlashForm"));
+  HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
+  ASSERT_TRUE(chooser);
+  ClickButton(chooser, "Annulla");
+  ASSERT_TRUE(ChooserGone(program));
+  EXPECT_TRUE(IsWindowVisible(options));
+  ClickButton(options, "Annulla");
+  ASSERT_TRUE(WaitFor([&] { return program.FindWindowOf("TfrOpzioni") == nullptr; }));
+  // The command has ended: the icon answers again.
+  program.Tray(WM_LBUTTONDBLCLK);
+  chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
+  ASSERT_TRUE(chooser);
+  ClickButton(chooser, "Annulla");
+}
+
+TEST_F(ResidentProgram, WhileAnErrorBoxIsUpTheTrayIconStillCaptures) {
+  Program program;
+  HWND chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
+  ClickButton(chooser, "&Stampante");  // no printer here: the error box
+  HWND box = program.WaitForWindow("#32770", "Fotoscatto");
+  ASSERT_TRUE(box);
+  program.Tray(WM_LBUTTONDBLCLK);
+  chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
+  ASSERT_TRUE(chooser) << "the icon works while the box is up";
+  ClickButton(chooser, "Annulla");
+  ASSERT_TRUE(ChooserGone(program));
+  EXPECT_EQ(TakeErrorBox(program), "There is no default printer currently selected");
 }
 
 TEST_F(ResidentProgram, BusyClipboardGivesAnErrorBoxAndTheNextCaptureWorks) {
@@ -318,18 +360,6 @@ TEST_F(ResidentProgram, WindowsEndingAndCloseMessagesEndTheProgram) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-// NIM_DELETE (2) calls of the program, as shell32 traces them.
-int IconRemovals(const std::string& trace) {
-  int removals = 0;
-  const std::string call = "Shell_NotifyIconW dwMessage = 2,";
-  for (std::size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1)) ++removals;
-  return removals;
-}
-
 TEST(ResidentEnd, EveryWayOfEndingRemovesTheIconItself) {
   if (!TraceAvailable()) GTEST_SKIP() << "needs Wine's trace of the program";
   StoreDestination(0);
@@ -350,8 +380,47 @@ TEST(ResidentEnd, EveryWayOfEndingRemovesTheIconItself) {
       SendMessageTimeoutA(program.AppWindow(), WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 3000, &answer);
     }
     ASSERT_TRUE(program.WaitForExit(10000)) << how;
-    EXPECT_GE(IconRemovals(program.Trace()), 1) << how;
+    EXPECT_GE(TracedIconRemovals(program.Trace()), 1) << how;
   }
+}
+
+TEST(ResidentEnd, QuittingWhileTheNoticeOrTheChooserIsUpDeliversNothing) {
+  if (!TraceAvailable()) GTEST_SKIP() << "needs Wine's trace of the program";
+  struct Case {
+    const char* what;
+    DWORD destination;
+    const char* arguments;
+    const char* openWindow;  // the capture's window that is up when the quit comes
+    bool disattiva;          // "&Disattiva" pressed in the options dialog, else the close message
+  } cases[] = {
+      {"close message during the notice, to the clipboard", 2, "", "TFlashForm", false},
+      {"close message during the notice, to a file", 3, "", "TFlashForm", false},
+      {"close message with the chooser up", 0, "", "TFrScegli", false},
+      {"Disattiva with the chooser up", 0, "start", "TFrScegli", true},
+  };
+  for (const Case& c : cases) {
+    StoreDestination(c.destination);
+    PutTextOnClipboard("before");
+    Program program(c.arguments, true, "+systray");
+    HWND options = nullptr;
+    if (c.disattiva) {
+      ASSERT_TRUE(options = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto")) << c.what;
+    }
+    PressKey(VK_SNAPSHOT);
+    ASSERT_TRUE(program.WaitForWindow(c.openWindow)) << c.what;
+    if (c.disattiva) {
+      // Another program presses the button the capture's window covers.
+      ClickButton(options, "&Disattiva");
+    } else {
+      program.PostClose();
+    }
+    DWORD code = 1;
+    ASSERT_TRUE(program.WaitForExit(10000, &code)) << c.what;
+    EXPECT_EQ(code, 0u) << c.what;
+    EXPECT_GE(TracedIconRemovals(program.Trace()), 1) << c.what << ": the program removes its icon itself";
+    EXPECT_EQ(ClipboardText(), "before") << c.what << ": nothing delivered";
+  }
+  DeleteSettingsKey();
 }
 
 TEST(ResidentEnd, IconComesBackWhenTheTaskbarIsCreatedAgain) {

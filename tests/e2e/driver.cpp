@@ -101,8 +101,8 @@ long long FileSize(const std::string& path) {
 
 }  // namespace
 
-Program::Program(const std::string& arguments, bool waitForIcon, const std::string& trace) {
-  std::string command = "\"" + ProgramPath() + "\"";
+Program::Program(const std::string& arguments, bool waitForIcon, const std::string& trace, const std::string& path) {
+  std::string command = "\"" + (path.empty() ? ProgramPath() : path) + "\"";
   if (!arguments.empty()) command += " " + arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
@@ -152,14 +152,23 @@ bool Program::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
   return ended;
 }
 
-bool Program::IconPresent() const {
+bool IconPresent(HWND mainWindow) {
   NOTIFYICONDATAA data = {};
   data.cbSize = 88;
-  data.hWnd = mainWindow_;
+  data.hWnd = mainWindow;
   data.uID = 10;
   data.uFlags = 0;
   return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
+
+int TracedIconRemovals(const std::string& trace) {
+  int removals = 0;
+  const std::string call = "Shell_NotifyIconW dwMessage = 2,";
+  for (std::size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1)) ++removals;
+  return removals;
+}
+
+bool Program::IconPresent() const { return e2e::IconPresent(mainWindow_); }
 
 HWND Program::FindWindowOf(const char* className, const char* caption) const {
   return FindTopLevel(Pid(), className, caption, true);
@@ -169,6 +178,24 @@ HWND Program::WaitForWindow(const char* className, const char* caption, DWORD ti
   HWND found = nullptr;
   WaitFor([&] { return (found = FindWindowOf(className, caption)) != nullptr; }, timeoutMs);
   return found;
+}
+
+HWND Program::Focus() const {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(info_.dwThreadId, &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+HWND Program::WaitUntilInFront(HWND window, DWORD timeoutMs) const {
+  HWND focus = nullptr;
+  WaitFor(
+      [&] {
+        focus = Focus();
+        return GetForegroundWindow() == window && focus && (focus == window || IsChild(window, focus));
+      },
+      timeoutMs);
+  return GetForegroundWindow() == window && focus && (focus == window || IsChild(window, focus)) ? focus : nullptr;
 }
 
 void Program::PostClose() const { PostMessageA(HWND_BROADCAST, CloseMessageNumber(), 0, 0); }
@@ -190,6 +217,133 @@ void PressKey(WORD vk, bool alt) {
   if (alt) key(VK_MENU, true);
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   Pump(50);
+}
+
+// Paths: Wine sees the Unix root as drive Z:.
+std::string WindowsPath(const std::string& unixPath) {
+  std::string path = "Z:" + unixPath;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::string UnixPath(const std::string& windowsPath) {
+  std::string path = windowsPath.substr(windowsPath.size() > 1 && windowsPath[1] == ':' ? 2 : 0);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+namespace {
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Runs a Unix command line through /bin/sh and gives its exit code; its output goes
+// to a scratch file. Wine starts Unix programs but cannot wait for them, so the
+// shell leaves the exit code in a file of its own when the command is done.
+int RunUnix(const std::string& command, std::string* output, DWORD timeoutMs) {
+  static int runs = 0;
+  const std::string scratch = UnixPath(ScratchDir());
+  const std::string out = scratch + "/unix-output.txt";
+  const std::string done = scratch + "/unix-done-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(++runs);
+  std::string line = "/bin/sh -c \"" + command + " >'" + out + "' 2>&1; echo $? >'" + done + ".part'; mv '" + done +
+                     ".part' '" + done + "'\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  std::vector<char> buffer(line.begin(), line.end());
+  buffer.push_back('\0');
+  if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    return -1;
+  }
+  if (info.hThread) CloseHandle(info.hThread);
+  if (info.hProcess) CloseHandle(info.hProcess);
+  const std::string doneFile = WindowsPath(done);
+  if (!WaitFor([&] { return GetFileAttributesA(doneFile.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeoutMs)) return -1;
+  const int code = std::atoi(ReadWholeFile(doneFile).c_str());
+  DeleteFileA(doneFile.c_str());
+  if (output) *output = ReadWholeFile(WindowsPath(out));
+  return code;
+}
+
+std::string ShownPointer() {
+  std::string shown;
+  const std::string script = std::string(FOTOSCATTO_SOURCE_DIR).substr(2) + "/tests/e2e/cursor_image.py";
+  if (RunUnix("/usr/bin/python3 '" + script + "'", &shown, 20000) != 0) return "";
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+  return shown;
+}
+
+void MoveMouse(int x, int y) {
+  SetCursorPos(x, y);
+  Pump(50);
+}
+
+namespace {
+
+void SendButton(MouseButton button, bool down) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  switch (button) {
+    case MouseButton::Left:
+      in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+      break;
+    case MouseButton::Right:
+      in.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+      break;
+    case MouseButton::Middle:
+      in.mi.dwFlags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
+      break;
+  }
+  SendInput(1, &in, sizeof in);
+  Pump(50);
+}
+
+}  // namespace
+
+void MouseDown(MouseButton button) { SendButton(button, true); }
+void MouseUp(MouseButton button) { SendButton(button, false); }
+
+void ClickMouse(MouseButton button, int x, int y) {
+  MoveMouse(x, y);
+  MouseDown(button);
+  MouseUp(button);
+}
+
+namespace {
+
+LRESULT CALLBACK PointerProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::string SystemPointer(const char* systemCursor) {
+  const std::string className = "E2EPointer" + std::to_string(reinterpret_cast<UINT_PTR>(systemCursor));
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = PointerProbeProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursorA(nullptr, systemCursor);
+  wc.lpszClassName = className.c_str();
+  RegisterClassA(&wc);
+  HWND probe = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, className.c_str(), "probe",
+                               WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, nullptr, nullptr, GetModuleHandleA(nullptr),
+                               nullptr);
+  MoveMouse(20, 20);
+  MoveMouse(30, 30);
+  Pump(300);
+  std::string shown = ShownPointer();
+  DestroyWindow(probe);
+  Pump(100);
+  return shown;
 }
 
 std::string WindowText(HWND window) {
@@ -334,6 +488,26 @@ void PutTextOnClipboard(const std::string& text) {
   DestroyWindow(owner);
 }
 
+bool AnotherProgramPutsTextOnClipboard(const std::string& text) {
+  const char* writer = std::getenv("FOTOSCATTO_CLIPBOARD_WRITER");
+  if (!writer) return false;
+  std::string command = "\"" + std::string(writer) + "\" \"" + text + "\"";
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    return false;
+  }
+  DWORD code = 1;
+  const bool ended = WaitFor([&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; });
+  if (ended) GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return ended && code == 0;
+}
+
 std::string ClipboardText() {
   std::string text;
   if (!OpenClipboard(nullptr)) return text;
@@ -401,6 +575,33 @@ bool ReadBmpFile(const std::string& path, Image& out, std::vector<std::uint8_t>*
     }
   }
   return true;
+}
+
+Image CaptureScreen(const RECT& rect) {
+  Image out;
+  out.width = rect.right - rect.left;
+  out.height = rect.bottom - rect.top;
+  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = out.width;
+  info.bmiHeader.biHeight = -out.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  BitBlt(dc, 0, 0, out.width, out.height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  const auto* p = static_cast<const std::uint32_t*>(bits);
+  for (std::size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = p[i] & 0xFFFFFF;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return out;
 }
 
 void SaveScreenshot(const std::string& name) {

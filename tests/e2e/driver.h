@@ -24,7 +24,9 @@ class Program {
  public:
   // With trace channels (WINEDEBUG syntax, "+reg"), Wine writes the program's trace to
   // the stderr it inherits, which the test command sends to a file.
-  explicit Program(const std::string& arguments = "", bool waitForIcon = true, const std::string& trace = "");
+  // path: another copy of the program than the one the build made.
+  explicit Program(const std::string& arguments = "", bool waitForIcon = true, const std::string& trace = "",
+                   const std::string& path = "");
   std::string Trace() const;  // what the program traced so far
   ~Program();
   Program(const Program&) = delete;
@@ -41,6 +43,12 @@ class Program {
   HWND FindWindowOf(const char* className, const char* caption = nullptr) const;
   HWND WaitForWindow(const char* className, const char* caption = nullptr, DWORD timeoutMs = 10000) const;
 
+  // The program's keyboard focus and active window, as its GUI thread has them.
+  HWND Focus() const;
+  // Waits until this window of the program is the foreground window and holds the
+  // focus itself or in one of its controls; the focused window, or null.
+  HWND WaitUntilInFront(HWND window, DWORD timeoutMs = 10000) const;
+
   void PostClose() const;  // the close message, posted to every top-level window
   void Tray(UINT mouseMessage) const;  // the shell's callback for the icon
 
@@ -52,8 +60,37 @@ class Program {
 
 UINT CloseMessageNumber();
 
+// NIM_MODIFY on the icon of the program whose main window this is succeeds.
+bool IconPresent(HWND mainWindow);
+// The program's own NIM_DELETE calls, as shell32 traces them (+systray).
+int TracedIconRemovals(const std::string& trace);
+
 // Keyboard, as the user's keys (the focus must be where the test wants it).
 void PressKey(WORD vk, bool alt = false);
+
+// The mouse, as the user's: the pointer moves to a screen position, a button goes
+// down or up where the pointer is.
+enum class MouseButton { Left, Right, Middle };
+void MoveMouse(int x, int y);
+void MouseDown(MouseButton button);
+void MouseUp(MouseButton button);
+void ClickMouse(MouseButton button, int x, int y);  // moves there, presses and releases
+
+// Paths: Wine sees the Unix root as drive Z:.
+std::string WindowsPath(const std::string& unixPath);
+std::string UnixPath(const std::string& windowsPath);
+
+// Runs a Unix command line through /bin/sh and gives its exit code; its output goes
+// to a scratch file and, when asked for, to output. -1 when it cannot be run.
+int RunUnix(const std::string& command, std::string* output = nullptr, DWORD timeoutMs = 60000);
+
+// The pointer as the X server shows it now (size, hot spot, digest of its
+// pixels): cursor handles are private to each process under Wine, the picture on
+// the screen is not.
+std::string ShownPointer();
+// The same for a system cursor (IDC_HAND...), shown over a window of the test's own
+// in the top left corner of the screen.
+std::string SystemPointer(const char* systemCursor);
 
 HWND ChildWithText(HWND parent, const char* className, const char* text);
 std::string WindowText(HWND window);  // works across processes
@@ -84,6 +121,8 @@ struct Image {
 // The clipboard: its formats, a text put there by the test, its bitmap.
 std::vector<UINT> ClipboardFormats();
 void PutTextOnClipboard(const std::string& text);
+// The same done by another program, which then ends: true when it wrote.
+bool AnotherProgramPutsTextOnClipboard(const std::string& text);
 std::string ClipboardText();
 bool ReadClipboardBitmap(Image& out);
 
@@ -99,6 +138,7 @@ class ClipboardHolder {
 
 bool ReadBmpFile(const std::string& path, Image& out, std::vector<std::uint8_t>* headers = nullptr);
 void SaveScreenshot(const std::string& name);  // the whole screen, as a BMP under the scratch folder
+Image CaptureScreen(const RECT& rect);          // what the screen shows there, now
 
 // The save dialog of the program: types a name and confirms it.
 bool AnswerSaveDialog(const Program& program, const std::string& fileName);

@@ -198,8 +198,7 @@ TEST_F(Settings, OkWithoutAChangeWritesNothing) {
   // Enter right away presses OK with the same selection: nothing written either.
   dialog = OpenOptions(program);
   ASSERT_TRUE(dialog);
-  SetForegroundWindow(dialog);
-  Pump(200);
+  ASSERT_TRUE(program.WaitUntilInFront(dialog));
   PressKey(VK_RETURN);
   EXPECT_TRUE(DialogGone(program));
   EXPECT_EQ(StoredDword(), 2u);
@@ -216,8 +215,7 @@ TEST_F(Settings, CancelEscAndTheCloseBoxWriteNothing) {
     if (way == "Annulla") {
       ClickButton(dialog, "Annulla");
     } else if (way == "Esc") {
-      SetForegroundWindow(dialog);
-      Pump(200);
+      ASSERT_TRUE(program.WaitUntilInFront(dialog));
       PressKey(VK_ESCAPE);
     } else {
       PostMessageA(dialog, WM_CLOSE, 0, 0);

@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "platform/jpeg_decoder.h"
+#include "tests/unit/resource_file.h"
 
 namespace {
 
@@ -36,19 +37,6 @@ const Page kPages[] = {
 // that the about box was laid out for.
 constexpr std::size_t kSmallest = 95000;
 constexpr std::size_t kLargest = 100000;
-
-std::vector<std::uint8_t> ReadResource(const char* name) {
-  const std::string path = std::string(FOTOSCATTO_SOURCE_DIR) + "/resources/" + name;
-  std::vector<std::uint8_t> bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    ADD_FAILURE() << "cannot open " << path;
-    return bytes;
-  }
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) bytes.push_back(static_cast<std::uint8_t>(c));
-  std::fclose(file);
-  return bytes;
-}
 
 int Big(const std::vector<std::uint8_t>& bytes, std::size_t at) { return bytes[at] << 8 | bytes[at + 1]; }
 

@@ -9,21 +9,9 @@
 
 #include "platform/gif_composer.h"
 #include "platform/gif_decoder.h"
+#include "tests/unit/resource_file.h"
 
 namespace {
-
-std::vector<std::uint8_t> ReadResource(const char* name) {
-  const std::string path = std::string(FOTOSCATTO_SOURCE_DIR) + "/resources/" + name;
-  std::vector<std::uint8_t> bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    ADD_FAILURE() << "cannot open " << path;
-    return bytes;
-  }
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) bytes.push_back(static_cast<std::uint8_t>(c));
-  std::fclose(file);
-  return bytes;
-}
 
 std::uint32_t Little(const std::vector<std::uint8_t>& bytes, std::size_t at, int size) {
   std::uint32_t value = 0;

@@ -195,4 +195,104 @@ TEST(FormLayouts, FlashNoticeMatchesItsTable) {
   EXPECT_EQ(timer->Text("OnTimer", ""), "Timer1Timer");
 }
 
+TEST(FormLayouts, AboutBoxMatchesItsTables) {
+  const LayoutNode root = LoadLayoutFile("AboutForm.layout");
+  EXPECT_EQ(root.name, "AboutForm");
+  EXPECT_EQ(root.className, "TAboutForm");
+  EXPECT_EQ(root.Text("BorderStyle", ""), "bsNone");
+  EXPECT_TRUE(root.Strings("BorderIcons").empty());
+  ASSERT_NE(root.Find("BorderIcons"), nullptr);
+  EXPECT_EQ(root.Integer("BorderWidth", 0), 1);
+  EXPECT_EQ(root.Text("Color", ""), "clNavy");
+  EXPECT_TRUE(root.Flag("AutoSize", false));
+  EXPECT_EQ(root.Integer("ClientWidth", 0), 750);
+  EXPECT_EQ(root.Integer("ClientHeight", 0), 550);
+  EXPECT_TRUE(root.Flag("KeyPreview", false));
+  EXPECT_EQ(root.Text("Position", "poDesigned"), "poDesigned");
+  EXPECT_EQ(root.Text("FormStyle", "fsNormal"), "fsNormal");
+  EXPECT_EQ(root.Integer("Left", 0), 197);
+  EXPECT_EQ(root.Integer("Top", 0), 112);
+  EXPECT_EQ(root.Text("OnCreate", ""), "FormCreate");
+  EXPECT_EQ(root.Text("OnKeyDown", ""), "FormKeyDown");
+
+  ASSERT_EQ(root.children.size(), 1u) << "the notebook holds everything";
+  const LayoutNode& notebook = root.children[0];
+  EXPECT_EQ(notebook.name, "Notebook1");
+  EXPECT_EQ(notebook.className, "TNotebook");
+  EXPECT_EQ(notebook.Integer("Left", -1), 0);
+  EXPECT_EQ(notebook.Integer("Top", -1), 0);
+  EXPECT_EQ(notebook.Integer("Width", -1), 750);
+  EXPECT_EQ(notebook.Integer("Height", -1), 550);
+  EXPECT_EQ(notebook.Integer("TabOrder", -1), 0);
+  ASSERT_EQ(notebook.children.size(), 2u);
+
+  struct Page {
+    const char* name;
+    const char* picture;
+    const char* resource;
+    ControlRow areas[3];
+    const char* hints[3];
+  } pages[] = {
+      {"Italiano",
+       "ImgItaliano",
+       "ABOUTITALIANO",
+       {{"lnkEnglish", "TDHyperArea", 43, 129, 44, 30, "", -1, "lnkEnglishClick"},
+        {"lnkURLGrandeIT", "TDHyperArea", 666, 7, 80, 537, "", -1, "lnkURLClick"},
+        {"lnkURLPiccoloIT", "TDHyperArea", 557, 462, 91, 16, "", -1, "lnkURLClick"}},
+       {"Click here to read this page in english", "Clicca qui per visitare il nostro sito",
+        "Clicca qui per visitare il nostro sito"}},
+      {"English",
+       "ImgEnglish",
+       "ABOUTENGLISH",
+       {{"lnkItaliano", "TDHyperArea", 43, 90, 44, 30, "", -1, "lnkItalianoClick"},
+        {"lnkURLPiccoloEN", "TDHyperArea", 539, 496, 91, 16, "", -1, "lnkURLClick"},
+        {"lnkURLGrandeEN", "TDHyperArea", 666, 7, 80, 537, "", -1, "lnkURLClick"}},
+       {"Clicca qui per leggere questa pagina in italiano", "Click here to visit our site",
+        "Click here to visit our site"}},
+  };
+  for (int p = 0; p < 2; ++p) {
+    const LayoutNode& page = notebook.children[p];
+    const Page& expected = pages[p];
+    EXPECT_EQ(page.className, "TPage");
+    EXPECT_EQ(page.Text("Caption", ""), expected.name) << "page " << p << " by its name";
+    ASSERT_EQ(page.children.size(), 4u) << expected.name;
+    const LayoutNode& image = page.children[0];
+    EXPECT_EQ(image.name, expected.picture) << "the picture comes first, under the areas";
+    EXPECT_EQ(image.className, "TImage");
+    EXPECT_EQ(image.Integer("Left", -1), 0);
+    EXPECT_EQ(image.Integer("Top", -1), 0);
+    EXPECT_EQ(image.Integer("Width", -1), 750);
+    EXPECT_EQ(image.Integer("Height", -1), 550);
+    EXPECT_EQ(image.Text("Align", ""), "alClient");
+    EXPECT_TRUE(image.Flag("AutoSize", false));
+    EXPECT_EQ(image.Text("OnMouseDown", ""), "ImageMouseDown");
+    EXPECT_EQ(image.Text("PictureResource", ""), expected.resource);
+    EXPECT_EQ(image.Text("PictureFormat", ""), "JPEG");
+    for (int a = 0; a < 3; ++a) {
+      const LayoutNode& area = page.children[a + 1];
+      const ControlRow& row = expected.areas[a];
+      EXPECT_EQ(area.name, row.name);
+      EXPECT_EQ(area.className, row.className) << row.name;
+      EXPECT_EQ(area.Integer("Left", -1), row.left) << row.name;
+      EXPECT_EQ(area.Integer("Top", -1), row.top) << row.name;
+      EXPECT_EQ(area.Integer("Width", -1), row.width) << row.name;
+      EXPECT_EQ(area.Integer("Height", -1), row.height) << row.name;
+      EXPECT_EQ(area.Text("OnClick", ""), row.onClick) << row.name;
+      EXPECT_EQ(area.Text("Hint", ""), expected.hints[a]) << row.name;
+      EXPECT_TRUE(area.Flag("ShowHint", false)) << row.name;
+      EXPECT_EQ(area.Find("Cursor"), nullptr) << row.name << ": the hand cursor is the default, never stored";
+      EXPECT_EQ(area.Find("Version"), nullptr) << row.name;
+    }
+  }
+}
+
+TEST(ParseLayout, KeepsTheLineOfEveryPropertyAndComponent) {
+  const LayoutNode root = ParseLayout("form F TF {\n  Left: 1\n\n  B TButton {\n    Top: 2\n  }\n}\n");
+  EXPECT_EQ(root.line, 1);
+  EXPECT_EQ(root.properties.at(0).second.line, 2);
+  EXPECT_EQ(root.children.at(0).line, 4);
+  EXPECT_EQ(root.children.at(0).properties.at(0).second.line, 5);
+  EXPECT_EQ(LayoutErrorText(7, "what"), "Invalid form layout (line 7): what");
+}
+
 }  // namespace

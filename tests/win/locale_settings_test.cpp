@@ -124,6 +124,33 @@ TEST_F(ProcessFormats, ChangedRegionalSettingsReplaceTheProgramsOwnDateFormat) {
   EXPECT_EQ(FormatSettings().DateSeparator, LocaleFormatSettings(LOCALE_USER_DEFAULT).DateSeparator);
 }
 
+TEST_F(ProcessFormats, OnlyTheRegionalSettingsAnnouncementReloadsThem) {
+  // Moving the taskbar or changing the wallpaper is announced with the same
+  // message; the program's own date format must survive those.
+  struct Case {
+    const char* what;
+    WPARAM wParam;
+    const char* area;  // the lParam text, or none
+    bool reloads;
+  } cases[] = {
+      {"work area", SPI_SETWORKAREA, nullptr, false},
+      {"wallpaper", SPI_SETDESKWALLPAPER, nullptr, false},
+      {"policy", 0, "Policy", false},
+      {"environment", 0, "Environment", false},
+      {"regional settings", 0, "intl", true},
+  };
+  ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, "yyyy/MM/dd"));
+  for (const Case& c : cases) {
+    FormatSettings().ShortDateFormat = "DD/MM/YYYY";
+    FormatSettings().DateSeparator = '.';
+    SendMessageA(Application().Handle(), WM_SETTINGCHANGE, c.wParam, reinterpret_cast<LPARAM>(c.area));
+    EXPECT_EQ(FormatSettings().ShortDateFormat, c.reloads ? "yyyy/MM/dd" : "DD/MM/YYYY") << c.what;
+    if (!c.reloads) {
+      EXPECT_EQ(FormatSettings().DateSeparator, '.') << c.what;
+    }
+  }
+}
+
 TEST_F(ProcessFormats, NowIsTheLocalDateAndTimeInTheProcesssFormats) {
   FormatSettings().ShortDateFormat = "DD/MM/YYYY";
   FormatSettings().DateSeparator = '.';

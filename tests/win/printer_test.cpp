@@ -40,7 +40,9 @@ GlobalMemory DevNamesFor(const std::string& device) {
 }
 
 struct Calls {
-  int startDoc = 0, startPage = 0, endPage = 0, endDoc = 0;
+  int startDoc = 0, startPage = 0, endPage = 0, endDoc = 0, abortDoc = 0;
+  bool failEndPage = false, failEndDoc = false;  // the printer refuses: SP_ERROR
+  void* realAbortDoc = nullptr;
   std::string documentName = "<none>";
   ABORTPROC abortProc = nullptr;
   void* realStartDoc = nullptr;
@@ -62,11 +64,17 @@ int WINAPI CountStartPage(HDC dc) {
 }
 int WINAPI CountEndPage(HDC dc) {
   ++g_calls->endPage;
+  if (g_calls->failEndPage) return SP_ERROR;
   return reinterpret_cast<decltype(&EndPage)>(g_calls->realEndPage)(dc);
 }
 int WINAPI CountEndDoc(HDC dc) {
   ++g_calls->endDoc;
+  if (g_calls->failEndDoc) return SP_ERROR;
   return reinterpret_cast<decltype(&EndDoc)>(g_calls->realEndDoc)(dc);
+}
+int WINAPI CountAbortDoc(HDC dc) {
+  ++g_calls->abortDoc;
+  return reinterpret_cast<decltype(&AbortDoc)>(g_calls->realAbortDoc)(dc);
 }
 int WINAPI KeepAbortProc(HDC dc, ABORTPROC proc) {
   g_calls->abortProc = proc;
@@ -80,23 +88,25 @@ class DocumentCalls {
         startPage_("gdi32.dll", "StartPage", reinterpret_cast<void*>(&CountStartPage)),
         endPage_("gdi32.dll", "EndPage", reinterpret_cast<void*>(&CountEndPage)),
         endDoc_("gdi32.dll", "EndDoc", reinterpret_cast<void*>(&CountEndDoc)),
-        abort_("gdi32.dll", "SetAbortProc", reinterpret_cast<void*>(&KeepAbortProc)) {
+        abort_("gdi32.dll", "SetAbortProc", reinterpret_cast<void*>(&KeepAbortProc)),
+        abortDoc_("gdi32.dll", "AbortDoc", reinterpret_cast<void*>(&CountAbortDoc)) {
     calls.realStartDoc = startDoc_.Original();
     calls.realStartPage = startPage_.Original();
     calls.realEndPage = endPage_.Original();
     calls.realEndDoc = endDoc_.Original();
     calls.realSetAbortProc = abort_.Original();
+    calls.realAbortDoc = abortDoc_.Original();
     g_calls = &calls;
   }
   ~DocumentCalls() { g_calls = nullptr; }
   bool Installed() const {
     return startDoc_.Installed() && startPage_.Installed() && endPage_.Installed() && endDoc_.Installed() &&
-           abort_.Installed();
+           abort_.Installed() && abortDoc_.Installed();
   }
   Calls calls;
 
  private:
-  ImportPatch startDoc_, startPage_, endPage_, endDoc_, abort_;
+  ImportPatch startDoc_, startPage_, endPage_, endDoc_, abort_, abortDoc_;
 };
 
 TEST(NoPrinter, BeginDocAndPageSizeSayThereIsNoDefaultPrinter) {
@@ -179,6 +189,40 @@ TEST(PrintJob, BeginDocStartsOneUnnamedPageOnTheDefaultPrinterAndEndDocEndsIt) {
   EXPECT_EQ(patches.calls.endPage, 1);
   EXPECT_EQ(patches.calls.endDoc, 1);
   EXPECT_EQ(printer.Canvas().Handle(), nullptr);
+}
+
+TEST(PrintJob, APageOrJobThePrinterRefusesIsAnErrorAndTheJobIsAborted) {
+  struct Case {
+    const char* what;
+    bool failPage, failDoc;
+    const char* error;
+    int endDocs;  // after a refused page the job is not ended but aborted
+  } cases[] = {
+      {"page refused", true, false, "The printer did not accept the page", 0},
+      {"job refused", false, true, "The print job could not be sent to the printer", 1},
+  };
+  TBitmap image;
+  image.SetSize(16, 12);
+  for (const Case& c : cases) {
+    DocumentCalls patches;
+    ASSERT_TRUE(patches.Installed());
+    patches.calls.failEndPage = c.failPage;
+    patches.calls.failEndDoc = c.failDoc;
+    TPrinter printer;
+    printer.BeginDoc();
+    EXPECT_EQ(ErrorText([&] { printer.EndDoc(); }), c.error) << c.what;
+    EXPECT_FALSE(printer.Printing()) << c.what;
+    EXPECT_EQ(printer.Canvas().Handle(), nullptr) << c.what;
+    EXPECT_EQ(patches.calls.endDoc, c.endDocs) << c.what;
+    EXPECT_EQ(patches.calls.abortDoc, 1) << c.what;
+    // The page printer reports it to its caller; nothing stays open for the next job.
+    EXPECT_EQ(ErrorText([&] { PrintScreenImage(image); }), c.error) << c.what;
+    EXPECT_FALSE(Printer().Printing()) << c.what;
+    EXPECT_EQ(patches.calls.abortDoc, 2) << c.what;
+    patches.calls.failEndPage = patches.calls.failEndDoc = false;
+    EXPECT_EQ(ErrorText([&] { PrintScreenImage(image); }), kNoError) << c.what << ": the next job prints";
+    EXPECT_EQ(patches.calls.abortDoc, 2) << c.what;
+  }
 }
 
 TEST(PrintJob, AbortProcedureHandsWaitingMessagesToTheApplicationsHook) {

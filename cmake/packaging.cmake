@@ -1,0 +1,26 @@
+# The two packages of the Windows build, made by `cpack` in the build directory:
+# a per-user NSIS installer and a portable zip, both in <build>/packages/.
+install(TARGETS Fotoscatto RUNTIME DESTINATION .)
+
+set(CPACK_PACKAGE_NAME Fotoscatto)
+set(CPACK_PACKAGE_VENDOR Dravonel)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fotoscatto - stampa dello schermo")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Fotoscatto)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Fotoscatto)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_SOURCE_GENERATOR "")
+set(CPACK_VERBATIM_VARIABLES ON)
+
+# The installer script is our own (cmake/packaging/NSIS.template.in): CPack's stock
+# one installs for all users and knows nothing of a running copy.
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/packaging)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/fotoscatto.ico)
+# Names each package after what it is (package-names.cmake picks the name per generator).
+set(CPACK_FOTOSCATTO_SETUP_NAME Fotoscatto-${PROJECT_VERSION}-setup)
+set(CPACK_FOTOSCATTO_PORTABLE_NAME Fotoscatto-${PROJECT_VERSION}-portable)
+set(FOTOSCATTO_SETUP_PACKAGE ${CPACK_PACKAGE_DIRECTORY}/${CPACK_FOTOSCATTO_SETUP_NAME}.exe)
+set(FOTOSCATTO_PORTABLE_PACKAGE ${CPACK_PACKAGE_DIRECTORY}/${CPACK_FOTOSCATTO_PORTABLE_NAME}.zip)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packaging/package-names.cmake)
+
+include(CPack)

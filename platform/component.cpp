@@ -1,0 +1,5 @@
+#include "platform/component.h"
+
+#include "platform/layout.h"
+
+void TComponent::ReadLayout(const LayoutNode& node) { Tag = static_cast<int>(node.Integer("Tag", 0)); }

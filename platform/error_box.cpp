@@ -1,0 +1,39 @@
+#include "platform/error_box.h"
+
+#include <exception>
+
+#include "platform/thread_windows.h"
+
+namespace {
+
+HWND boxOwner = nullptr;
+std::string boxCaption;
+
+}  // namespace
+
+void SetErrorBoxOwner(HWND owner, const std::string& caption) {
+  boxOwner = owner;
+  boxCaption = caption;
+}
+
+void ShowCurrentException() noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ShowErrorBox(e.what());
+  } catch (...) {
+    ShowErrorBox("Unknown error");
+  }
+}
+
+void ShowErrorBox(const std::string& text) noexcept {
+  // The box belongs to the hidden owner window; the window whose handler failed
+  // stays open behind it and must take no input until the box is gone, as under
+  // a modal form. The box takes the foreground, and the focus returns afterwards.
+  HWND active = GetActiveWindow();
+  {
+    ThreadWindowsDisabled others;
+    MessageBoxA(boxOwner, text.c_str(), boxCaption.c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+  }
+  if (active && IsWindow(active) && IsWindowVisible(active)) SetForegroundWindow(active);
+}

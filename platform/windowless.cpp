@@ -1,0 +1,208 @@
+#include "platform/windowless.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+// TGraphicControl
+
+void TGraphicControl::CreateHandle(ControlParent& parent) {
+  parent_ = parent.ParentHandle();
+  layer_ = &parent.Windowless();
+  layer_->Add(parent_, this);
+}
+
+void TGraphicControl::Invalidate(bool erase) {
+  if (!parent_) return;
+  RECT r = {Left, Top, Left + Width, Top + Height};
+  InvalidateRect(parent_, &r, erase ? TRUE : FALSE);
+}
+
+void TGraphicControl::SetBounds(int left, int top, int width, int height) {
+  if (parent_) Invalidate(true);
+  TControl::SetBounds(left, top, width, height);
+  if (parent_) Invalidate(true);
+  if (layer_) layer_->UpdateHints();
+}
+
+void TGraphicControl::StateChanged() {
+  Invalidate(true);
+  if (layer_) layer_->UpdateHints();
+}
+
+// WindowlessControls
+
+namespace {
+
+TShiftState ShiftState(WPARAM keys) {
+  TShiftState shift = 0;
+  if (keys & MK_SHIFT) shift |= ssShift;
+  if (keys & MK_CONTROL) shift |= ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  if (keys & MK_LBUTTON) shift |= ssLeft;
+  if (keys & MK_RBUTTON) shift |= ssRight;
+  if (keys & MK_MBUTTON) shift |= ssMiddle;
+  return shift;
+}
+
+bool Inside(const TControl& control, int x, int y) {
+  return x >= control.Left && x < control.Left + control.Width && y >= control.Top && y < control.Top + control.Height;
+}
+
+}  // namespace
+
+void WindowlessControls::Add(HWND window, TGraphicControl* control) {
+  window_ = window;
+  controls_.push_back(control);
+}
+
+void WindowlessControls::Clear() {
+  hints_.Reset();
+  hintTools_ = 0;
+  controls_.clear();
+  captured_ = nullptr;
+}
+
+void WindowlessControls::Paint(HDC dc, const RECT& dirty) const {
+  for (TGraphicControl* control : controls_) {
+    if (!control->Visible()) continue;
+    RECT bounds = {control->Left, control->Top, control->Left + control->Width, control->Top + control->Height};
+    RECT overlap;
+    if (!IntersectRect(&overlap, &bounds, &dirty)) continue;
+    const int saved = SaveDC(dc);
+    POINT origin;
+    GetViewportOrgEx(dc, &origin);
+    SetViewportOrgEx(dc, origin.x + control->Left, origin.y + control->Top, nullptr);
+    IntersectClipRect(dc, 0, 0, control->Width, control->Height);
+    struct Restore {
+      HDC dc;
+      int saved;
+      ~Restore() { RestoreDC(dc, saved); }
+    } restore{dc, saved};
+    control->Paint(dc);
+  }
+}
+
+TGraphicControl* WindowlessControls::ControlAt(int x, int y) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TGraphicControl* control = *it;
+    if (control->Visible() && control->Enabled() && Inside(*control, x, y)) return control;
+  }
+  return nullptr;
+}
+
+bool WindowlessControls::ButtonDown(TMouseButton button, bool twice, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  TGraphicControl* target = captured_ ? captured_ : ControlAt(x, y);
+  if (!target) return false;
+  HideHint();
+  if (!captured_) SetCapture(window_);
+  captured_ = target;
+  if (button == TMouseButton::mbLeft) clickPending_ = !twice;
+  if (twice && button == TMouseButton::mbLeft) target->DblClick();
+  target->MouseDown(button, ShiftState(wParam) | (twice ? ssDouble : 0), x - target->Left, y - target->Top);
+  return true;
+}
+
+bool WindowlessControls::ButtonUp(TMouseButton button, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  TGraphicControl* target = captured_ ? captured_ : ControlAt(x, y);
+  if (!target) return false;
+  const bool click = button == TMouseButton::mbLeft && clickPending_ && target == captured_ && Inside(*target, x, y);
+  if (button == TMouseButton::mbLeft) clickPending_ = false;
+  // The mouse is the control's until the last button is up.
+  if (captured_ && !(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+    captured_ = nullptr;
+    if (GetCapture() == window_) ReleaseCapture();
+  }
+  if (click) target->Click();
+  target->MouseUp(button, ShiftState(wParam), x - target->Left, y - target->Top);
+  return true;
+}
+
+bool WindowlessControls::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = 0;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      return ButtonDown(TMouseButton::mbLeft, false, wParam, lParam);
+    case WM_RBUTTONDOWN:
+      return ButtonDown(TMouseButton::mbRight, false, wParam, lParam);
+    case WM_MBUTTONDOWN:
+      return ButtonDown(TMouseButton::mbMiddle, false, wParam, lParam);
+    case WM_LBUTTONDBLCLK:
+      return ButtonDown(TMouseButton::mbLeft, true, wParam, lParam);
+    case WM_RBUTTONDBLCLK:
+      return ButtonDown(TMouseButton::mbRight, true, wParam, lParam);
+    case WM_MBUTTONDBLCLK:
+      return ButtonDown(TMouseButton::mbMiddle, true, wParam, lParam);
+    case WM_LBUTTONUP:
+      return ButtonUp(TMouseButton::mbLeft, wParam, lParam);
+    case WM_RBUTTONUP:
+      return ButtonUp(TMouseButton::mbRight, wParam, lParam);
+    case WM_MBUTTONUP:
+      return ButtonUp(TMouseButton::mbMiddle, wParam, lParam);
+    case WM_MOUSEMOVE: {
+      const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+      TGraphicControl* target = captured_ ? captured_ : ControlAt(x, y);
+      if (!target) return false;
+      target->MouseMove(ShiftState(wParam), x - target->Left, y - target->Top);
+      return true;
+    }
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != window_) {
+        captured_ = nullptr;
+        clickPending_ = false;
+      }
+      return false;
+    case WM_SETCURSOR: {
+      if (reinterpret_cast<HWND>(wParam) != window_ || LOWORD(lParam) != HTCLIENT) return false;
+      POINT point;
+      if (!GetCursorPos(&point) || !ScreenToClient(window_, &point)) return false;
+      TGraphicControl* target = captured_ ? captured_ : ControlAt(point.x, point.y);
+      HCURSOR cursor = target ? SystemCursor(target->Cursor) : nullptr;
+      if (!cursor) return false;
+      SetCursor(cursor);
+      result = TRUE;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void WindowlessControls::UpdateHints() {
+  if (!window_) return;
+  if (!hints_) {
+    bool wanted = false;
+    for (TGraphicControl* control : controls_) wanted = wanted || (control->ShowHint && !control->Hint.empty());
+    if (!wanted) return;
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&classes);
+    hints_.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr));
+    if (!hints_) return;
+  }
+  // The first size of the record: every version of the tooltip control takes it.
+  TOOLINFOA tool = {};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.hwnd = window_;
+  for (unsigned id = 1; id <= hintTools_; ++id) {
+    tool.uId = id;
+    SendMessageA(hints_.Get(), TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  hintTools_ = 0;
+  // Tools are looked up in the order they were added, so the topmost comes first.
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TGraphicControl* control = *it;
+    if (!control->Visible() || !control->Enabled() || !control->ShowHint || control->Hint.empty()) continue;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.uId = ++hintTools_;
+    tool.rect = {control->Left, control->Top, control->Left + control->Width, control->Top + control->Height};
+    tool.lpszText = const_cast<char*>(control->Hint.c_str());
+    SendMessageA(hints_.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+void WindowlessControls::HideHint() {
+  if (hints_) SendMessageA(hints_.Get(), TTM_POP, 0, 0);
+}
