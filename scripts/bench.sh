@@ -13,9 +13,9 @@ rm -rf build/bench && mkdir -p build/bench
 
 # The desktop at 1280 x 1024: the grab, start-up and the idle program, with a
 # printer installed as a user would have one.
-bash scripts/cups-testbed.sh bash scripts/wine-testbed.sh build/wineprefix python3 scripts/bench.py desk || exit 1
+bash scripts/cups-testbed.sh bash scripts/wine-testbed.sh build/bench-wineprefix python3 scripts/bench.py desk || exit 1
 # A 3840 x 2160 screen: the grab, the BMP write and one printed capture.
-FOTOSCATTO_SCREEN=3840x2160 bash scripts/cups-testbed.sh bash scripts/wine-testbed.sh build/wineprefix \
+FOTOSCATTO_SCREEN=3840x2160 bash scripts/cups-testbed.sh bash scripts/wine-testbed.sh build/bench-wineprefix \
   python3 scripts/bench.py uhd || exit 1
 
 echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(wine --version 2>/dev/null), medians of ${BENCH_RUNS:-15} runs"

@@ -527,4 +527,24 @@ TEST_F(AboutBoxWebSite, ACommandThatIsNotTextGivesTheErrorBoxAndTheBoxStaysUsabl
   EXPECT_TRUE(Gone(program));
 }
 
+TEST_F(AboutBoxWebSite, NoBrowserRegisteredDoesNothingAndTheNextCaptureIsDelivered) {
+  // SetUp left no "http" handler at all.
+  StoreDestination(2);
+  PutTextOnClipboard("before");
+  Program program;
+  HWND box = Open(program);
+  ASSERT_TRUE(box);
+  const POINT site = CentreOf(box, kItalianAreas[2]);
+  ClickMouse(MouseButton::Left, site.x, site.y);
+  EXPECT_EQ(TakeErrorBox(program, 1500), "") << "nothing to report";
+  EXPECT_TRUE(program.FindWindowOf("TAboutForm")) << "the box stays open";
+  EXPECT_FALSE(ddetest::Read(log_).exists) << "no browser started";
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(Gone(program));
+  // Watched by its sequence number: polling its contents could keep the clipboard busy.
+  const DWORD before = GetClipboardSequenceNumber();
+  PressKey(VK_SNAPSHOT);
+  EXPECT_TRUE(WaitFor([&] { return GetClipboardSequenceNumber() != before; })) << "the next capture is delivered";
+}
+
 }  // namespace

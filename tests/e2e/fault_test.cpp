@@ -16,12 +16,13 @@ HWND Chooser(const Program& program) { return program.WaitForWindow("TFrScegli",
 
 // One capture through the chooser to the clipboard, which must change.
 bool NextCaptureDelivers(const Program& program) {
-  PutTextOnClipboard("before");
   PressKey(VK_SNAPSHOT);
   HWND chooser = Chooser(program);
   if (!chooser) return false;
+  // Watched by its sequence number: polling its contents could keep the clipboard busy.
+  const DWORD before = GetClipboardSequenceNumber();
   ClickButton(chooser, "&Appunti");
-  return WaitFor([] { return ClipboardText() != "before"; });
+  return WaitFor([&] { return GetClipboardSequenceNumber() != before; });
 }
 
 TEST(Faults, EachShowsItsTextAndTheNextCaptureIsDelivered) {
