@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh || exit 1
-bash scripts/build.sh >build/bench-build.log 2>&1 || { tail -n 40 build/bench-build.log; echo "build failed"; exit 1; }
+FOTOSCATTO_WERROR=ON bash scripts/build.sh >build/bench-build.log 2>&1 || { tail -n 40 build/bench-build.log; echo "build failed"; exit 1; }
 rm -rf build/bench && mkdir -p build/bench
 
 # The desktop at 1280 x 1024: the grab, start-up and the idle program, with a

@@ -55,7 +55,8 @@ fi
 toolchain="$root/cmake/mingw-w64-i686.cmake"
 mkdir -p "$deps"
 
-# libjpeg (the jpeg62 API), static, for the Windows target.
+# libjpeg (the jpeg62 API), static, for the Windows target. Without its SIMD
+# code: the program decodes two small pictures, and SIMD would add about 180 KB.
 if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   src=$(ls -d "$deps"/src/libjpeg-turbo-*/ 2>/dev/null | head -n1 || true)
   if [ -z "$src" ]; then
@@ -66,7 +67,7 @@ if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   rm -rf "$deps/build-jpeg"
   cmake -S "$src" -B "$deps/build-jpeg" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
-    -DWITH_JPEG8=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+    -DWITH_JPEG8=OFF -DWITH_SIMD=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
   cmake --build "$deps/build-jpeg" >/dev/null
   cmake --install "$deps/build-jpeg" >/dev/null
 fi
