@@ -141,6 +141,13 @@ bool WindowlessControls::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_MBUTTONUP:
       return ButtonUp(TMouseButton::mbMiddle, wParam, lParam);
     case WM_MOUSEMOVE: {
+      if (!hints_ && window_) {
+        MSG move = {window_, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+        move.pt.x = GET_X_LPARAM(lParam);
+        move.pt.y = GET_Y_LPARAM(lParam);
+        ClientToScreen(window_, &move.pt);
+        CreateHints(move);
+      }
       const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
       TGraphicControl* target = captured_ ? captured_ : ControlAt(x, y);
       if (!target) return false;
@@ -169,19 +176,25 @@ bool WindowlessControls::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
+void WindowlessControls::CreateHints(const MSG& firstMove) {
+  bool wanted = false;
+  for (TGraphicControl* control : controls_) wanted = wanted || (control->ShowHint && !control->Hint.empty());
+  if (!wanted) return;
+  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&classes);
+  hints_.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                               GetModuleHandleA(nullptr), nullptr));
+  if (!hints_) return;
+  UpdateHints();
+  // The tools follow the mouse from now on; this move started it.
+  SendMessageA(hints_.Get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&firstMove));
+}
+
 void WindowlessControls::UpdateHints() {
-  if (!window_) return;
-  if (!hints_) {
-    bool wanted = false;
-    for (TGraphicControl* control : controls_) wanted = wanted || (control->ShowHint && !control->Hint.empty());
-    if (!wanted) return;
-    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&classes);
-    hints_.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr));
-    if (!hints_) return;
-  }
+  // Until the mouse first moves over the window there is no tooltip control to
+  // update: the common controls are loaded only when a hint can be wanted.
+  if (!window_ || !hints_) return;
   // The first size of the record: every version of the tooltip control takes it.
   TOOLINFOA tool = {};
   tool.cbSize = TTTOOLINFOA_V2_SIZE;

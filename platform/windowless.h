@@ -58,6 +58,7 @@ class WindowlessControls {
   void HideHint();
 
  private:
+  void CreateHints(const MSG& firstMove);
   bool ButtonDown(TMouseButton button, bool twice, WPARAM wParam, LPARAM lParam);
   bool ButtonUp(TMouseButton button, WPARAM wParam, LPARAM lParam);
 
