@@ -24,20 +24,6 @@ DdeInstance DdeInstance::Initialize() {
   return DdeInstance(id);
 }
 
-DdeInstance::DdeInstance(DdeInstance&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
-
-DdeInstance& DdeInstance::operator=(DdeInstance&& other) noexcept {
-  if (this != &other) {
-    Reset();
-    id_ = std::exchange(other.id_, 0);
-  }
-  return *this;
-}
-
-void DdeInstance::Reset() {
-  if (id_ != 0) DdeUninitialize(std::exchange(id_, 0));
-}
-
 ProcessDdeInstance::ProcessDdeInstance() {
   // Only the first: a second one would leave conversations in an instance it ends.
   if (g_processInstance != 0) return;

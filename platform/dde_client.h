@@ -13,25 +13,24 @@
 // The longest service or topic name a DDE string handle can hold.
 constexpr std::size_t kMaxDdeName = 255;
 
+struct DdeInstanceTraits {
+  static void Free(DWORD id) { DdeUninitialize(id); }
+};
+
 // Owns one DDEML instance: a standard application that acts only as a client.
 class DdeInstance {
  public:
   DdeInstance() = default;
   // An empty owner when the library refuses.
   static DdeInstance Initialize();
-  ~DdeInstance() { Reset(); }
-  DdeInstance(const DdeInstance&) = delete;
-  DdeInstance& operator=(const DdeInstance&) = delete;
-  DdeInstance(DdeInstance&& other) noexcept;
-  DdeInstance& operator=(DdeInstance&& other) noexcept;
 
-  DWORD Id() const { return id_; }
-  explicit operator bool() const { return id_ != 0; }
-  void Reset();
+  DWORD Id() const { return id_.Get(); }
+  explicit operator bool() const { return static_cast<bool>(id_); }
+  void Reset() { id_.Reset(); }
 
  private:
   explicit DdeInstance(DWORD id) : id_(id) {}
-  DWORD id_ = 0;
+  UniqueHandle<DWORD, DdeInstanceTraits> id_;
 };
 
 // The process's instance. Made once, on the main thread, before the first

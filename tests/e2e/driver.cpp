@@ -50,6 +50,21 @@ UINT CloseMessageNumber() { return RegisterWindowMessageA("Chiudi_Fotoscatto_Dra
 
 namespace {
 
+// A 32-bit top-down bitmap header: rows of 0x00RRGGBB, the top row first.
+BITMAPINFO TopDown32Info(int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  return info;
+}
+
+}  // namespace
+
+namespace {
+
 struct FindState {
   DWORD pid;
   const char* className;
@@ -424,12 +439,7 @@ LRESULT CALLBACK PatternProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     HDC dc = BeginPaint(window, &ps);
     RECT r;
     GetClientRect(window, &r);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = r.right;
-    info.bmiHeader.biHeight = -r.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDown32Info(r.right, r.bottom);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(r.right) * r.bottom);
     for (int y = 0; y < r.bottom; ++y) {
       for (int x = 0; x < r.right; ++x) {
@@ -528,12 +538,7 @@ bool ReadClipboardBitmap(Image& out) {
     out.width = bm.bmWidth;
     out.height = bm.bmHeight;
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = out.width;
-    info.bmiHeader.biHeight = -out.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDown32Info(out.width, out.height);
     HDC dc = GetDC(nullptr);
     ok = GetDIBits(dc, bitmap, 0, out.height, out.pixels.data(), &info, DIB_RGB_COLORS) == out.height;
     ReleaseDC(nullptr, dc);
@@ -584,12 +589,7 @@ Image CaptureScreen(const RECT& rect) {
   out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = out.width;
-  info.bmiHeader.biHeight = -out.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDown32Info(out.width, out.height);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(dc, bitmap);
