@@ -134,8 +134,7 @@ class TForm : public TComponent,
   void CreateControls();
   void CreateControlsOn(ControlParent& parent);
   void CreateFormWindow();
-  int OuterWidth() const;  // from the client size
-  int OuterHeight() const;
+  SIZE OuterSize() const;  // from the client size
   void PaintBorderStrip(HWND window);
   void HideHints();
   void PlaceOnFirstShow();

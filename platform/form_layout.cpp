@@ -138,28 +138,21 @@ void TForm::ReadFormLayout(const LayoutNode& node) {
   }
 }
 
-int TForm::OuterWidth() const {
+SIZE TForm::OuterSize() const {
   DWORD style, exStyle;
   WindowStyles(BorderStyle, StayOnTop, style, exStyle);
   RECT rect = {0, 0, ClientWidth, ClientHeight};
   AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-  return rect.right - rect.left + 2 * BorderWidth;
-}
-
-int TForm::OuterHeight() const {
-  DWORD style, exStyle;
-  WindowStyles(BorderStyle, StayOnTop, style, exStyle);
-  RECT rect = {0, 0, ClientWidth, ClientHeight};
-  AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-  return rect.bottom - rect.top + 2 * BorderWidth;
+  return {rect.right - rect.left + 2 * BorderWidth, rect.bottom - rect.top + 2 * BorderWidth};
 }
 
 void TForm::CreateFormWindow() {
   DWORD style, exStyle;
   WindowStyles(BorderStyle, StayOnTop, style, exStyle);
   RegisterTargetClass(className_.c_str(), LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
-  window_ = CreateTargetWindow(this, className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, OuterWidth(),
-                               OuterHeight(), Application().Handle());
+  const SIZE outer = OuterSize();
+  window_ = CreateTargetWindow(this, className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, outer.cx,
+                               outer.cy, Application().Handle());
   if (!window_) throw PlatformError("Error creating window");
 }
 
@@ -202,7 +195,8 @@ void TForm::CreateControls() {
     }
     ClientWidth = width;
     ClientHeight = height;
-    SetBounds(Left, Top, OuterWidth(), OuterHeight());
+    const SIZE outer = OuterSize();
+    SetBounds(Left, Top, outer.cx, outer.cy);
   }
   for (const auto& c : components_) {
     if (auto* menu = dynamic_cast<TPopupMenu*>(c.get())) menu->Build();
