@@ -8,18 +8,21 @@
 
 namespace {
 
-BITMAPINFO Bitmap24Info(int width, int height) {
+BITMAPINFO DibInfo(int width, int height, WORD bitCount) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
   info.bmiHeader.biHeight = height;  // positive: bottom-up rows
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biBitCount = bitCount;
   info.bmiHeader.biCompression = BI_RGB;
   return info;
 }
 
 }  // namespace
+
+BITMAPINFO Dib24Info(int width, int height) { return DibInfo(width, height, 24); }
+BITMAPINFO TopDown32Info(int width, int height) { return DibInfo(width, -height, 32); }
 
 TBitmap::~TBitmap() { ReleaseCanvas(); }
 
@@ -36,7 +39,7 @@ void TBitmap::SetSize(int width, int height) {
   width_ = height_ = 0;
   if (width <= 0 || height <= 0) return;
 
-  BITMAPINFO info = Bitmap24Info(width, height);
+  BITMAPINFO info = Dib24Info(width, height);
   void* bits = nullptr;
   BitmapHandle dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!dib || !bits) throw PlatformError("Out of system resources");
@@ -87,7 +90,7 @@ BitmapHandle TBitmap::SaveToClipboardFormat() const {
   MemoryDc dc(CreateCompatibleDC(screen.Get()));
   if (!dc) throw PlatformError("Out of system resources");
   SelectionGuard select(dc.Get(), copy.Get());
-  BITMAPINFO info = Bitmap24Info(width_, height_);
+  BITMAPINFO info = Dib24Info(width_, height_);
   GdiFlush();
   // An unfilled copy would reach the clipboard as if it were the picture.
   if (SetDIBitsToDevice(dc.Get(), 0, 0, width_, height_, 0, 0, 0, height_, bits_, &info, DIB_RGB_COLORS) != height_) {

@@ -47,6 +47,11 @@ class TBitmap {
   HGDIOBJ canvasPrevious_ = nullptr;
 };
 
+// Headers for device-independent pixels with no colour table: bottom-up BGR rows
+// padded to four bytes, as in a BMP file; and top-down rows of 0x00RRGGBB.
+BITMAPINFO Dib24Info(int width, int height);
+BITMAPINFO TopDown32Info(int width, int height);
+
 // The device-independent form of a bitmap in its own format (for a 24-bit image:
 // no colour table, rows bottom-up, padded to four bytes): the size of its header
 // with colour table, and of its pixel array.

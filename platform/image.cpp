@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/bitmap.h"
 #include "platform/error.h"
 #include "platform/layout.h"
 
@@ -37,13 +38,7 @@ void TImage::CreateHandle(ControlParent& parent) {
   // A loop count of n plays the animation n more times; none plays it once.
   loopsLeft_ = animation_->loop_count ? (*animation_->loop_count == 0 ? -1 : *animation_->loop_count) : 0;
 
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = animation_->width;
-  info.bmiHeader.biHeight = -animation_->height;  // top-down, as the canvases are
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDown32Info(animation_->width, animation_->height);  // as the canvases are
   frameBitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &frameBits_, nullptr, 0));
   if (!frameBitmap_) throw PlatformError("Out of system resources");
   ShowFrame(0);
@@ -88,13 +83,7 @@ void TImage::PaintJpeg(HDC dc) {
     jpegFailed_ = false;
     if (AutoSize && Align == TAlign::alNone) SetBounds(Left, Top, jpeg_->width, jpeg_->height);
   }
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = jpeg_->width;
-  info.bmiHeader.biHeight = jpeg_->height;  // bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = Dib24Info(jpeg_->width, jpeg_->height);
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(jpeg_->width), static_cast<DWORD>(jpeg_->height), 0, 0, 0,
                     static_cast<UINT>(jpeg_->height), jpeg_->pixels.data(), &info, DIB_RGB_COLORS);
 }

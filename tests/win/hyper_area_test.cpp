@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/hyper_area.h"
+#include "platform/bitmap.h"
 #include "platform/error.h"
 #include "platform/layout.h"
 
@@ -48,12 +49,7 @@ void ReadArea(TDHyperArea& area, CountingOwner& owner, const std::string& settin
 class Canvas {
  public:
   Canvas(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDown32Info(width, height);
     dc_ = CreateCompatibleDC(nullptr);
     bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
     old_ = SelectObject(dc_, bitmap_);

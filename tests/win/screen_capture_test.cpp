@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/screen_capture.h"
+#include "platform/bitmap.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ LRESULT CALLBACK PaintPattern(HWND window, UINT message, WPARAM wParam, LPARAM l
   for (int y = 0; y < r.bottom; ++y) {
     for (int x = 0; x < r.right; ++x) pixels[static_cast<std::size_t>(y) * r.right + x] = Expected(x, y);
   }
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = r.right;
-  info.bmiHeader.biHeight = -r.bottom;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDown32Info(r.right, r.bottom);
   SetDIBitsToDevice(dc, 0, 0, r.right, r.bottom, 0, 0, 0, r.bottom, pixels.data(), &info, DIB_RGB_COLORS);
   EndPaint(window, &ps);
   return 0;
