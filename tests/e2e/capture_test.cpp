@@ -72,7 +72,7 @@ TEST_F(ResidentProgram, ClipboardGetsExactlyOneBitmapOfTheScreen) {
   ASSERT_TRUE(chooser);
   ClickButton(chooser, "&Appunti");
   ASSERT_TRUE(ChooserGone(program));
-  ASSERT_TRUE(WaitFor([] { return ClipboardText() != "before"; }));
+  ASSERT_TRUE(WaitForClipboardChange());
   Pump(300);
   std::vector<UINT> formats = ClipboardFormats();
   // CF_DIB and friends may be synthesised by the system from the one bitmap.
@@ -184,7 +184,7 @@ TEST_F(ResidentProgram, EnterPicksTheFocusedButtonWhichIsStampanteAtFirst) {
   PressKey(VK_TAB);
   PressKey(VK_RETURN);
   ASSERT_TRUE(ChooserGone(program));
-  EXPECT_TRUE(WaitFor([] { return ClipboardText() != "before"; }));
+  EXPECT_TRUE(WaitForClipboardChange());
 
   // A new showing starts on "&Stampante" again; Alt+F takes the file button.
   PutTextOnClipboard("before");
@@ -277,7 +277,7 @@ TEST_F(ResidentProgram, BusyClipboardGivesAnErrorBoxAndTheNextCaptureWorks) {
   HWND chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser) << "the next capture must start";
   ClickButton(chooser, "&Appunti");
-  EXPECT_TRUE(WaitFor([] { return ClipboardText() != "before"; }));
+  EXPECT_TRUE(WaitForClipboardChange());
 }
 
 TEST_F(ResidentProgram, UnwritableFileGivesCannotCreateFileWithTheName) {

@@ -476,6 +476,13 @@ PatternWindow::~PatternWindow() {
 
 // Clipboard
 
+namespace {
+
+std::string putText;
+DWORD putSequence = 0;
+
+}  // namespace
+
 std::vector<UINT> ClipboardFormats() {
   std::vector<UINT> formats;
   if (!OpenClipboard(nullptr)) return formats;
@@ -494,8 +501,26 @@ void PutTextOnClipboard(const std::string& text) {
     SetClipboardData(CF_TEXT, data);
     CloseClipboard();
   }
+  putText = text;
+  putSequence = GetClipboardSequenceNumber();
   // An owner that pumps no messages would stall the next EmptyClipboard elsewhere.
   DestroyWindow(owner);
+}
+
+bool WaitForClipboardChange(DWORD timeoutMs) {
+  return WaitFor(
+      [] {
+        if (GetClipboardSequenceNumber() == putSequence) return false;
+        if (!OpenClipboard(nullptr)) return false;  // still open where it is being written
+        std::string text;
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+          if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
+          GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text != putText;
+      },
+      timeoutMs);
 }
 
 bool AnotherProgramPutsTextOnClipboard(const std::string& text) {

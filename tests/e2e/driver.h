@@ -125,6 +125,10 @@ void PutTextOnClipboard(const std::string& text);
 bool AnotherProgramPutsTextOnClipboard(const std::string& text);
 std::string ClipboardText();
 bool ReadClipboardBitmap(Image& out);
+// Waits until something has replaced the text PutTextOnClipboard put there. It
+// opens the clipboard only once the clipboard's sequence number has moved: a test
+// that polled by opening it could hold it just as the program opens it to deliver.
+bool WaitForClipboardChange(DWORD timeoutMs = 10000);
 
 // Holds the clipboard open from the test's process, as a busy program would.
 class ClipboardHolder {

@@ -71,7 +71,7 @@ TEST_F(FlashNotice, TheDeliveredImageDoesNotShowTheNoticeWhichShowsTheScreenBehi
   Pump(700);
   SaveScreenshot("flash");
   ASSERT_TRUE(NoticeGone(program));
-  ASSERT_TRUE(WaitFor([] { return ClipboardText() != "before"; }));
+  ASSERT_TRUE(WaitForClipboardChange());
   Image image;
   ASSERT_TRUE(ReadClipboardBitmap(image));
   RECT work = {};

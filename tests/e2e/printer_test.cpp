@@ -501,7 +501,7 @@ TEST_F(NoPrinter, CaptureShowsTheErrorAndTheNextCaptureWorks) {
   chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
   ASSERT_TRUE(chooser) << "the next capture must start";
   ClickButton(chooser, "&Appunti");
-  EXPECT_TRUE(WaitFor([] { return ClipboardText() != "before"; })) << "and deliver";
+  EXPECT_TRUE(WaitForClipboardChange()) << "and deliver";
 }
 
 TEST_F(NoPrinter, SetupFromTheMenuLeavesTheMenuWorking) {

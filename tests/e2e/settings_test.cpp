@@ -113,7 +113,7 @@ TEST_F(Settings, StoredCodeDecidesWhatACaptureDoes) {
     EXPECT_EQ(chooser != nullptr, c.asks) << "stored " << c.stored;
     if (chooser) ClickButton(chooser, "Annulla");
     if (c.clipboard) {
-      EXPECT_TRUE(WaitFor([] { return ClipboardText() != "before"; })) << "stored " << c.stored;
+      EXPECT_TRUE(WaitForClipboardChange()) << "stored " << c.stored;
     } else {
       Pump(500);
       EXPECT_EQ(ClipboardText(), "before") << "stored " << c.stored;

@@ -201,7 +201,7 @@ TEST(Soak, FiftyPrintScreensWhileTheNoticeAndTheChooserAreUpMakeOneCapture) {
   Pump(300);
   EXPECT_EQ(program.FindWindowOf("TFrScegli"), chooser) << "still the one chooser";
   ClickButton(chooser, "&Appunti");
-  ASSERT_TRUE(WaitFor([] { return ClipboardText() != "before"; })) << "the one capture is delivered";
+  ASSERT_TRUE(WaitForClipboardChange()) << "the one capture is delivered";
   PutTextOnClipboard("after");
   EXPECT_EQ(program.WaitForWindow("TFlashForm", nullptr, 3000), nullptr) << "no capture queued after it";
   EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr);
