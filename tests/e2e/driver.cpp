@@ -279,8 +279,13 @@ int RunUnix(const std::string& command, std::string* output, DWORD timeoutMs) {
   if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
     return -1;
   }
-  if (info.hThread) CloseHandle(info.hThread);
-  if (info.hProcess) CloseHandle(info.hProcess);
+  // For a Unix program Wine gives no process handle and leaves a stale value in
+  // the thread's; closing that closed whatever handle had the number, once the
+  // test's own standard output, and all it printed afterwards was lost.
+  if (info.hProcess) {
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+  }
   const std::string doneFile = WindowsPath(done);
   if (!WaitFor([&] { return GetFileAttributesA(doneFile.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeoutMs)) return -1;
   const int code = std::atoi(ReadWholeFile(doneFile).c_str());
