@@ -486,6 +486,19 @@ namespace {
 std::string putText;
 DWORD putSequence = 0;
 
+// The clipboard's text (none when it holds no text); false when it cannot be
+// opened now.
+bool TryClipboardText(std::string& text) {
+  text.clear();
+  if (!OpenClipboard(nullptr)) return false;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return true;
+}
+
 }  // namespace
 
 std::vector<UINT> ClipboardFormats() {
@@ -516,14 +529,8 @@ bool WaitForClipboardChange(DWORD timeoutMs) {
   return WaitFor(
       [] {
         if (GetClipboardSequenceNumber() == putSequence) return false;
-        if (!OpenClipboard(nullptr)) return false;  // still open where it is being written
         std::string text;
-        if (HANDLE data = GetClipboardData(CF_TEXT)) {
-          if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
-          GlobalUnlock(data);
-        }
-        CloseClipboard();
-        return text != putText;
+        return TryClipboardText(text) && text != putText;  // not while it is being written
       },
       timeoutMs);
 }
@@ -550,12 +557,7 @@ bool AnotherProgramPutsTextOnClipboard(const std::string& text) {
 
 std::string ClipboardText() {
   std::string text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
+  TryClipboardText(text);
   return text;
 }
 
