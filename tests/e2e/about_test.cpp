@@ -74,10 +74,7 @@ class AboutBox : public ::testing::Test {
 
   // The tray menu's last entry, "&About".
   static HWND Open(const Program& program) {
-    program.Tray(WM_RBUTTONDOWN);
-    if (!program.WaitForWindow("#32768")) return nullptr;
-    for (int i = 0; i < 4; ++i) PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
+    if (!program.PickFromTrayMenu(4)) return nullptr;
     HWND box = program.WaitForWindow("TAboutForm");
     if (box) Pump(300);  // let it paint
     return box;

@@ -221,10 +221,7 @@ TEST_F(ResidentProgram, SecondPrintScreenWhileChooserIsOpenStartsNothing) {
 
 TEST_F(ResidentProgram, WhileOptionsFromTheMenuAreOpenTrayClicksDoNothingAndPrintScreenCaptures) {
   Program program;
-  program.Tray(WM_RBUTTONDOWN);
-  ASSERT_TRUE(program.WaitForWindow("#32768"));
-  for (int i = 0; i < 3; ++i) PressKey(VK_DOWN);
-  PressKey(VK_RETURN);  // "&Opzioni"
+  ASSERT_TRUE(program.PickFromTrayMenu(3));  // "&Opzioni"
   HWND options = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
   ASSERT_TRUE(options);
   ASSERT_TRUE(WaitFor([&] { return program.FindWindowOf("#32768") == nullptr; }));

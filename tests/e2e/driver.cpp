@@ -217,6 +217,14 @@ void Program::PostClose() const { PostMessageA(HWND_BROADCAST, CloseMessageNumbe
 
 void Program::Tray(UINT mouseMessage) const { PostMessageA(mainWindow_, 0x8001, 10, mouseMessage); }
 
+bool Program::PickFromTrayMenu(int entry) const {
+  Tray(WM_RBUTTONDOWN);
+  if (!WaitForWindow("#32768")) return false;
+  for (int i = 0; i < entry; ++i) PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  return true;
+}
+
 void PressKey(WORD vk, bool alt) {
   std::vector<INPUT> inputs;
   auto key = [&](WORD code, bool up) {

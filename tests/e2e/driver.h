@@ -51,6 +51,10 @@ class Program {
 
   void PostClose() const;  // the close message, posted to every top-level window
   void Tray(UINT mouseMessage) const;  // the shell's callback for the icon
+  // Opens the icon's menu with the right button and picks an entry with Down and
+  // Enter, as a user at the keyboard: 1 "&Fotoscatto", 2 "&Imposta stampante",
+  // 3 "&Opzioni", 4 "&About" (the separator is skipped). False when no menu opened.
+  bool PickFromTrayMenu(int entry) const;
 
  private:
   PROCESS_INFORMATION info_ = {};

@@ -25,10 +25,7 @@ class InFront : public ::testing::Test {
   }
 
   static HWND OpenOptionsFromTheMenu(const Program& program) {
-    program.Tray(WM_RBUTTONDOWN);
-    if (!program.WaitForWindow("#32768")) return nullptr;
-    for (int i = 0; i < 3; ++i) PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
+    if (!program.PickFromTrayMenu(3)) return nullptr;
     return program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
   }
 

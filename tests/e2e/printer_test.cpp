@@ -395,13 +395,7 @@ class PrinterSetup : public PrintedPage {
 
   // The menu's second entry, "&Imposta stampante".
   static HWND OpenSetup(const Program& program) {
-    program.Tray(WM_RBUTTONDOWN);
-    if (!WaitFor([] { return FindWindowA("#32768", nullptr) && IsWindowVisible(FindWindowA("#32768", nullptr)); })) {
-      return nullptr;
-    }
-    PressKey(VK_DOWN);
-    PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
+    if (!program.PickFromTrayMenu(2)) return nullptr;
     HWND dialog = program.WaitForWindow("#32770");
     if (dialog) WaitFor([&] { return GetDlgItem(dialog, kLandscape) != nullptr; }, 5000);
     return dialog;
@@ -507,11 +501,7 @@ TEST_F(NoPrinter, CaptureShowsTheErrorAndTheNextCaptureWorks) {
 TEST_F(NoPrinter, SetupFromTheMenuLeavesTheMenuWorking) {
   StoreDestination(0);
   Program program;
-  program.Tray(WM_RBUTTONDOWN);
-  ASSERT_TRUE(WaitFor([] { return FindWindowA("#32768", nullptr) && IsWindowVisible(FindWindowA("#32768", nullptr)); }));
-  PressKey(VK_DOWN);
-  PressKey(VK_DOWN);
-  PressKey(VK_RETURN);
+  ASSERT_TRUE(program.PickFromTrayMenu(2));  // "&Imposta stampante"
   // With no printer to set up, the system's dialog says so in a box of its own
   // and the command ends; the program adds no error of its own.
   HWND box = program.WaitForWindow("#32770");
@@ -521,11 +511,7 @@ TEST_F(NoPrinter, SetupFromTheMenuLeavesTheMenuWorking) {
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000));
   Pump(500);
   EXPECT_EQ(program.FindWindowOf("#32770"), nullptr);
-  program.Tray(WM_RBUTTONDOWN);
-  ASSERT_TRUE(WaitFor([] { return FindWindowA("#32768", nullptr) && IsWindowVisible(FindWindowA("#32768", nullptr)); }))
-      << "the menu opens again";
-  PressKey(VK_DOWN);
-  PressKey(VK_RETURN);
+  ASSERT_TRUE(program.PickFromTrayMenu(1)) << "the menu opens again";  // "&Fotoscatto"
   HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
   ASSERT_TRUE(chooser) << "its commands run again";
   ClickButton(chooser, "Annulla");

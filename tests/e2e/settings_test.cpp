@@ -20,10 +20,7 @@ class Settings : public ::testing::Test {
 
   // Opens the options dialog from the tray menu: its third entry.
   static HWND OpenOptions(const Program& program) {
-    program.Tray(WM_RBUTTONDOWN);
-    if (!program.WaitForWindow("#32768")) return nullptr;
-    for (int i = 0; i < 3; ++i) PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
+    if (!program.PickFromTrayMenu(3)) return nullptr;
     return program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
   }
 
