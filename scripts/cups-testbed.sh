@@ -9,6 +9,11 @@ set -uo pipefail
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
+# cups-pdf writes every job to the one ~/PDF of the user, so two test beds on the
+# machine (two checkouts, say) would read each other's pages: one at a time.
+exec 9>"/tmp/fotoscatto-cups-$(id -u).lock"
+flock 9
+
 # A short path: the scheduler's socket must fit in a Unix socket address.
 dir=$(mktemp -d /tmp/fotoscatto-cups.XXXXXX)
 chmod 755 "$dir"  # the filters run as lp and need their way in
@@ -44,7 +49,7 @@ PageLog $dir/log/page_log
 EOF
 
 "${sudo_cmd[@]}" /usr/sbin/cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" \
-  </dev/null >"$dir/log/cupsd.out" 2>&1 &
+  </dev/null >"$dir/log/cupsd.out" 2>&1 9>&- &
 cupsd_pid=$!
 
 cleanup() {
@@ -69,4 +74,5 @@ lpadmin -p PDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >/de
 export FOTOSCATTO_PDF_DIR="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
 mkdir -p "$FOTOSCATTO_PDF_DIR"
 
-"$@"
+# The lock stays with this script alone: a server left behind must not hold it.
+"$@" 9>&-
