@@ -6,14 +6,16 @@ set -uo pipefail
 
 prefix_dir=$(realpath -m "$1"); shift
 
-display=
-for n in $(seq 91 150); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "wine-testbed: no free X display" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 "${FOTOSCATTO_SCREEN:-1280x1024}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+# Xvfb picks a free display itself and says which: two test beds started at the
+# same moment never take the same one.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${FOTOSCATTO_SCREEN:-1280x1024}x24" -nolisten tcp -noreset \
+  3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
+for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+display=":$(head -n 1 "$display_file")"
+rm -f "$display_file"
+[ "$display" != ":" ] || { echo "wine-testbed: Xvfb did not start" >&2; kill "$xvfb_pid" 2>/dev/null; exit 1; }
 export DISPLAY=$display WINEPREFIX=$prefix_dir WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 cleanup() {
@@ -22,8 +24,6 @@ cleanup() {
   wait "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
