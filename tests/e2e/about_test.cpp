@@ -358,8 +358,7 @@ TEST_F(AboutBox, StartShowsTheOptionsDialogAndThenTheAboutBox) {
   HWND box = program.WaitForWindow("TAboutForm");
   ASSERT_TRUE(box);
   EXPECT_TRUE(program.WaitUntilInFront(box)) << "in front, with the keyboard";
-  Pump(300);
-  EXPECT_EQ(Mismatches(box, ItalianPicture()), 0);
+  EXPECT_TRUE(WaitFor([&] { return ShowsItalian(box); }, 5000));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(Gone(program));
   // The tray menu's entry shows the same box again.

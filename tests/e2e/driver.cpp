@@ -513,7 +513,20 @@ PatternWindow::PatternWindow() {
                             0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr);
   UpdateWindow(window_);
-  Pump(300);
+  // Painted once the screen shows the pattern, sampled on a grid.
+  WaitFor([] {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    const Image screen = CaptureScreen({0, 0, w, h});
+    for (int y = 3; y < h; y += 61) {
+      for (int x = 5; x < w; x += 67) {
+        const COLORREF c = Expected(x, y);
+        if (screen.At(x, y) != static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c))) {
+          return false;
+        }
+      }
+    }
+    return true;
+  });
 }
 
 PatternWindow::~PatternWindow() {

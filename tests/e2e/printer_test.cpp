@@ -179,7 +179,22 @@ class QuadrantWindow {
                               0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
                               GetModuleHandleA(nullptr), nullptr);
     UpdateWindow(window_);
-    Pump(300);
+    WaitFor(Shown);
+  }
+  // The screen shows the four colours, sampled on a grid: the window has painted,
+  // and nothing covers it.
+  static bool Shown() {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    const Image screen = CaptureScreen({0, 0, w, h});
+    for (int y = 8; y < h; y += 64) {
+      for (int x = 8; x < w; x += 64) {
+        const COLORREF c = y < h / 2 ? (x < w / 2 ? kTopLeft : kTopRight) : (x < w / 2 ? kBottomLeft : kBottomRight);
+        if (screen.At(x, y) != static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c))) {
+          return false;
+        }
+      }
+    }
+    return true;
   }
   ~QuadrantWindow() {
     DestroyWindow(window_);
@@ -414,7 +429,7 @@ class PrinterSetup : public PrintedPage {
   std::string Capture() {
     if (!WaitForIdlePrinter()) return "";
     before_ = PdfFiles();
-    Pump(500);  // the screen repaints where the dialog was
+    WaitFor(QuadrantWindow::Shown);  // the screen repaints where the dialog was
     PressKey(VK_SNAPSHOT);
     const std::string pdf = WaitForNewPdf(before_);
     if (!WaitForIdlePrinter() || NewPdfs(before_).size() != 1) return "";
