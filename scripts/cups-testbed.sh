@@ -82,11 +82,16 @@ if ! lpstat -r >/dev/null 2>&1; then
   cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null
   exit 1
 fi
-# -P names the PPD file itself (cups-pdf's), so no driver database is needed.
-if ! lpadmin -p PDF -E -v "pdf-folder:$pdf_dir" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >/dev/null 2>&1 ||
-  ! lpadmin -d PDF >/dev/null 2>&1; then
+# -P names the PPD file itself (cups-pdf's), so no driver database is needed. A
+# scheduler that answers may not take a new queue yet: until it does, it says so.
+add_queue() {
+  lpadmin -p PDF -E -v "pdf-folder:$pdf_dir" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$dir/log/lpadmin" 2>&1 &&
+    lpadmin -d PDF >>"$dir/log/lpadmin" 2>&1
+}
+for _ in $(seq 1 100); do add_queue && break; sleep 0.1; done
+if ! lpstat -d 2>/dev/null | grep -q 'PDF$'; then
   echo "cups-testbed: cannot set up the PDF queue" >&2
-  cat "$dir/log/error_log" >&2 2>/dev/null
+  cat "$dir/log/lpadmin" "$dir/log/error_log" >&2 2>/dev/null
   exit 1
 fi
 
