@@ -1,26 +1,41 @@
 #!/usr/bin/env bash
-# Runs a command with a private CUPS scheduler whose one queue, "PDF" (cups-pdf), is
-# the default printer, then stops the scheduler. The command finds the scheduler
-# through CUPS_SERVER (Wine reads it when each of its processes starts) and the
-# printed pages, as PDF files, in FOTOSCATTO_PDF_DIR. Nothing of the machine's own
-# CUPS setup is used or changed. Usage: cups-testbed.sh COMMAND...
+# Runs a command with a private CUPS scheduler whose one queue, "PDF", is the
+# default printer, then stops the scheduler. Each job becomes a PDF file in a
+# folder of this scheduler's own (FOTOSCATTO_PDF_DIR), so that any number of
+# these test beds can print at the same time. The command finds the scheduler
+# through CUPS_SERVER (Wine reads it when each of its processes starts). Nothing of
+# the machine's own CUPS setup is used or changed.
+# Usage: cups-testbed.sh [--pdf-dir DIR] COMMAND...
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+pdf_dir=""
+if [ "${1:-}" = --pdf-dir ]; then
+  pdf_dir=$(realpath -m "$2"); shift 2
+fi
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-
-# cups-pdf writes every job to the one ~/PDF of the user, so two test beds on the
-# machine (two checkouts, say) would read each other's pages: one at a time.
-exec 9>"/tmp/fotoscatto-cups-$(id -u).lock"
-flock 9
 
 # A short path: the scheduler's socket must fit in a Unix socket address.
 dir=$(mktemp -d /tmp/fotoscatto-cups.XXXXXX)
 chmod 755 "$dir"  # the filters run as lp and need their way in
 mkdir -p "$dir"/{conf,spool,cache,state,tmp,log}
+chmod 1777 "$dir/tmp"  # and a place for their temporary files
 socket="$dir/cups.sock"
+[ -n "$pdf_dir" ] || pdf_dir="$dir/pdf"
+mkdir -p "$pdf_dir"
 
-cat >"$dir/conf/cupsd.conf" <<EOF
+# The scheduler's programs: the machine's own filters, and one backend of its own.
+# It runs only programs that root owns and no one else may change.
+bin="$dir/bin"
+"${sudo_cmd[@]}" install -d -o root -g root -m 755 "$bin" "$bin/backend"
+for part in cgi-bin daemon driver filter monitor notifier; do
+  "${sudo_cmd[@]}" ln -s "/usr/lib/cups/$part" "$bin/$part"
+done
+"${sudo_cmd[@]}" install -o root -g root -m 700 "$here/cups-pdf-folder-backend" "$bin/backend/pdf-folder"
+
+cat >"$dir/conf/cupsd.conf" <<CONF
 LogLevel warn
 Listen $socket
 Browsing No
@@ -35,10 +50,11 @@ DefaultAuthType None
     Order deny,allow
   </Limit>
 </Policy>
-EOF
-cat >"$dir/conf/cups-files.conf" <<EOF
+CONF
+cat >"$dir/conf/cups-files.conf" <<CONF
 SystemGroup root
 ServerRoot $dir/conf
+ServerBin $bin
 RequestRoot $dir/spool
 CacheDir $dir/cache
 StateDir $dir/state
@@ -46,10 +62,10 @@ TempDir $dir/tmp
 ErrorLog $dir/log/error_log
 AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
-EOF
+CONF
 
 "${sudo_cmd[@]}" /usr/sbin/cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" \
-  </dev/null >"$dir/log/cupsd.out" 2>&1 9>&- &
+  </dev/null >"$dir/log/cupsd.out" 2>&1 &
 cupsd_pid=$!
 
 cleanup() {
@@ -66,13 +82,18 @@ if ! lpstat -r >/dev/null 2>&1; then
   cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null
   exit 1
 fi
-# -P names the PPD file itself, so no driver database is needed.
-lpadmin -p PDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >/dev/null 2>&1 &&
-  lpadmin -d PDF >/dev/null 2>&1 || { echo "cups-testbed: cannot set up the PDF queue" >&2; exit 1; }
+# -P names the PPD file itself (cups-pdf's), so no driver database is needed. A
+# scheduler that answers may not take a new queue yet: until it does, it says so.
+add_queue() {
+  lpadmin -p PDF -E -v "pdf-folder:$pdf_dir" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$dir/log/lpadmin" 2>&1 &&
+    lpadmin -d PDF >>"$dir/log/lpadmin" 2>&1
+}
+for _ in $(seq 1 100); do add_queue && break; sleep 0.1; done
+if ! lpstat -d 2>/dev/null | grep -q 'PDF$'; then
+  echo "cups-testbed: cannot set up the PDF queue" >&2
+  cat "$dir/log/lpadmin" "$dir/log/error_log" >&2 2>/dev/null
+  exit 1
+fi
 
-# cups-pdf writes each job to ~/PDF of the user who printed it.
-export FOTOSCATTO_PDF_DIR="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
-mkdir -p "$FOTOSCATTO_PDF_DIR"
-
-# The lock stays with this script alone: a server left behind must not hold it.
-"$@" 9>&-
+export FOTOSCATTO_PDF_DIR=$pdf_dir
+"$@"

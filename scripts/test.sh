@@ -12,14 +12,17 @@ rm -rf build/native/reports build/windows/reports
 mkdir -p build/native/reports build/windows/reports
 status=0
 (cd build/native && ctest --output-on-failure -j "$(nproc)") || status=1
-# Under Wine twice. First where there is no printer at all: CUPS_SERVER names a
-# scheduler that does not exist, whatever the machine runs. Then, in a fresh Wine
-# server (Wine reads the printers as its processes start), the tests that print,
-# on the PDF printer of a private scheduler.
-CUPS_SERVER=/nonexistent/cups.sock bash scripts/wine-testbed.sh build/wineprefix \
-  bash -c 'cd build/windows && ctest --output-on-failure --timeout 600 -LE printer' || status=1
-bash scripts/cups-testbed.sh bash scripts/wine-testbed.sh build/wineprefix \
-  bash -c 'cd build/windows && ctest --output-on-failure --timeout 600 -L printer' || status=1
+# Under Wine, the entries side by side, each in a test bed of its own (its own
+# display, Wine prefix, scratch folder and, for those labelled printer, its own
+# scheduler with the PDF printer; the others have no printer at all). One job per
+# core the command may use, and no more than memory holds (a test bed takes up to
+# about 700 MB); FOTOSCATTO_TEST_JOBS sets the number.
+jobs=$(nproc)
+memory_jobs=$(awk '/^MemAvailable:/ { print int($2 / (700 * 1024)) }' /proc/meminfo)
+[ "${memory_jobs:-0}" -ge 1 ] || memory_jobs=1
+[ "$jobs" -le "$memory_jobs" ] || jobs=$memory_jobs
+jobs=${FOTOSCATTO_TEST_JOBS:-$jobs}
+(cd build/windows && ctest --output-on-failure --timeout 900 -j "$jobs") || status=1
 
 python3 scripts/summarize-tests.py build/native/reports build/windows/reports || status=1
 exit $status

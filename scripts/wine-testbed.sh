@@ -1,10 +1,34 @@
 #!/usr/bin/env bash
 # Runs a command inside a private Xvfb display and a private 32-bit Wine prefix,
-# then stops what it started. Usage: wine-testbed.sh PREFIX_DIR COMMAND...
+# then stops what it started.
+# Usage: wine-testbed.sh [--copy-of BASE_PREFIX] PREFIX_DIR COMMAND...
+# Without --copy-of, PREFIX_DIR is made (wineboot) and set up for the tests the
+# first time and used as it is afterwards. With it, PREFIX_DIR is replaced by a
+# fresh copy of BASE_PREFIX, one that an earlier run made: copying is much faster
+# than a wineboot, and nothing of an earlier run is left in the copy.
 # FOTOSCATTO_SCREEN sets the display's size (WIDTHxHEIGHT, 1280x1024 by default).
 set -uo pipefail
 
+base=""
+if [ "${1:-}" = --copy-of ]; then
+  base=$(realpath -m "$2"); shift 2
+fi
 prefix_dir=$(realpath -m "$1"); shift
+# Written last when a prefix is complete, with the Wine that made it.
+stamp_name=fotoscatto-prefix.stamp
+wine_version=$(wine --version 2>/dev/null)
+
+if [ -n "$base" ]; then
+  if [ "$(cat "$base/$stamp_name" 2>/dev/null)" != "$wine_version" ]; then
+    echo "wine-testbed: $base is not a complete prefix of $wine_version" >&2
+    exit 1
+  fi
+  rm -rf "$prefix_dir"
+  mkdir -p "$(dirname "$prefix_dir")"
+  cp -a "$base" "$prefix_dir" || exit 1
+  # Debian's wineserver names its socket folder here; the copy gets one of its own.
+  rm -f "$prefix_dir/wineserver"
+fi
 
 # Xvfb picks a free display itself and says which: two test beds started at the
 # same moment never take the same one.
@@ -25,23 +49,30 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+if [ "$(cat "$WINEPREFIX/$stamp_name" 2>/dev/null)" != "$wine_version" ]; then
+  rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   wineboot -i </dev/null >/dev/null 2>&1
   wineserver -w
-fi
-# Wine's own fonts (MS Sans Serif, Tahoma...) as a Windows machine has them; this
-# Wine build does not pick them up from its data folder by itself.
-fonts_dir="$WINEPREFIX/drive_c/windows/Fonts"
-if [ -d /usr/share/wine/fonts ] && [ ! -e "$fonts_dir/ms_sans_serif.ttf" ]; then
-  mkdir -p "$fonts_dir" && cp /usr/share/wine/fonts/* "$fonts_dir/"
+  # Wine's own fonts (MS Sans Serif, Tahoma...) as a Windows machine has them; this
+  # Wine build does not pick them up from its data folder by itself.
+  fonts_dir="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -d /usr/share/wine/fonts ]; then
+    mkdir -p "$fonts_dir" && cp /usr/share/wine/fonts/* "$fonts_dir/"
+  fi
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+  # No window manager here: unmanaged windows close without Wine's 2 s wait, and
+  # no sound device keeps ALSA quiet.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f </dev/null >/dev/null 2>&1
+  # The registry reaches its files only when the server ends.
+  wineserver -k >/dev/null 2>&1
+  wineserver -w
+  printf '%s\n' "$wine_version" >"$WINEPREFIX/$stamp_name"
 fi
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
-# No window manager here: unmanaged windows close without Wine's 2 s wait, and
-# no sound device keeps ALSA quiet.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f </dev/null >/dev/null 2>&1
 xsetroot -solid '#336699' >/dev/null 2>&1 || true
 
 "$@"

@@ -76,7 +76,7 @@ class AboutBox : public ::testing::Test {
   static HWND Open(const Program& program) {
     if (!program.PickFromTrayMenu(4)) return nullptr;
     HWND box = program.WaitForWindow("TAboutForm");
-    if (box) Pump(300);  // let it paint
+    if (box) WaitFor([&] { return ShowsItalian(box) || ShowsEnglish(box); }, 5000);  // painted
     return box;
   }
 
@@ -111,6 +111,24 @@ class AboutBox : public ::testing::Test {
   }
   static bool ShowsItalian(HWND box) { return Mismatches(box, ItalianPicture()) == 0; }
   static bool ShowsEnglish(HWND box) { return Mismatches(box, EnglishPicture()) == 0; }
+
+  // Clicks the language switch of the page shown and waits for the other page. The
+  // box takes the mouse and the keys in the order they came, so once the page has
+  // flipped it has handled all that came before the click.
+  static bool FlipPage(HWND box, bool& english) {
+    const POINT at = CentreOf(box, english ? kItalianSwitch : kEnglishSwitch);
+    ClickMouse(MouseButton::Left, at.x, at.y);
+    english = !english;
+    return WaitFor([&] { return english ? ShowsEnglish(box) : ShowsItalian(box); }, 5000);
+  }
+
+  // The window that has the program's mouse capture.
+  static HWND Capture(const Program& program) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    DWORD thread = GetWindowThreadProcessId(program.MainWindow(), nullptr);
+    return GetGUIThreadInfo(thread, &info) ? info.hwndCapture : nullptr;
+  }
 
   // The visible hint window of the program and its text, if one shows.
   static std::string ShownHint(const Program& program) {
@@ -222,7 +240,16 @@ TEST_F(AboutBox, AnAreaTakesThePressAndClicksOnAReleaseInsideIt) {
     const POINT flag = CentreOf(box, kEnglishSwitch);
     MoveMouse(flag.x, flag.y);
     MouseDown(c.button);
-    Pump(300);
+    if (c.button == MouseButton::Left) {
+      // The area takes the press: the box captures the mouse.
+      EXPECT_TRUE(WaitFor(
+          [&] {
+            HWND capture = Capture(program);
+            return capture && (capture == box || IsChild(box, capture));
+          },
+          5000))
+          << c.what << ": capture " << Capture(program) << ", the box " << box;
+    }
     EXPECT_TRUE(program.FindWindowOf("TAboutForm")) << c.what << ": the press does not close the box";
     if (!c.releaseInside) {
       const POINT away = OnScreen(box, kOnPicture.x, kOnPicture.y);
@@ -233,14 +260,17 @@ TEST_F(AboutBox, AnAreaTakesThePressAndClicksOnAReleaseInsideIt) {
     MoveMouse(c.releaseInside ? flag.x : OnScreen(box, kOnPicture.x, kOnPicture.y).x,
               c.releaseInside ? flag.y : OnScreen(box, kOnPicture.x, kOnPicture.y).y);
     MouseUp(c.button);
-    Pump(300);
-    EXPECT_TRUE(program.FindWindowOf("TAboutForm")) << c.what << ": nor does the release";
-    EXPECT_EQ(Mismatches(box, c.flips ? EnglishPicture() : ItalianPicture()), 0) << c.what;
     if (c.flips) {
-      const POINT back = CentreOf(box, kItalianSwitch);
-      ClickMouse(MouseButton::Left, back.x, back.y);
-      ASSERT_TRUE(WaitFor([&] { return ShowsItalian(box); }, 3000));
+      EXPECT_TRUE(WaitFor([&] { return ShowsEnglish(box); }, 5000)) << c.what;
+    } else {
+      // A release that flipped the page would make this click flip it back.
+      bool english = false;
+      EXPECT_TRUE(FlipPage(box, english)) << c.what << ": the release flipped the page or closed the box";
     }
+    EXPECT_TRUE(program.FindWindowOf("TAboutForm")) << c.what << ": nor does the release";
+    const POINT back = CentreOf(box, kItalianSwitch);
+    ClickMouse(MouseButton::Left, back.x, back.y);
+    ASSERT_TRUE(WaitFor([&] { return ShowsItalian(box); }, 5000)) << c.what;
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(Gone(program)) << c.what;
   }
@@ -250,9 +280,11 @@ TEST_F(AboutBox, EscClosesTheBoxAndNoOtherKeyDoes) {
   Program program;
   HWND box = Open(program);
   ASSERT_TRUE(box);
+  ASSERT_TRUE(program.WaitUntilInFront(box)) << "the keys must reach it";
+  bool english = false;
   for (WORD key : {WORD(VK_RETURN), WORD(VK_SPACE), WORD(VK_TAB), WORD('A'), WORD(VK_F1), WORD(VK_LEFT)}) {
     PressKey(key);
-    Pump(200);
+    EXPECT_TRUE(FlipPage(box, english)) << "key " << key << " closed the box";
     EXPECT_TRUE(program.FindWindowOf("TAboutForm")) << "key " << key;
   }
   PressKey(VK_ESCAPE);
@@ -320,14 +352,13 @@ TEST_F(AboutBox, StartShowsTheOptionsDialogAndThenTheAboutBox) {
   Program program("start");
   HWND options = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
   ASSERT_TRUE(options);
-  Pump(500);
+  ASSERT_TRUE(program.Settle());
   EXPECT_FALSE(program.FindWindowOf("TAboutForm")) << "not before the options dialog has closed";
   ClickButton(options, "Annulla");
   HWND box = program.WaitForWindow("TAboutForm");
   ASSERT_TRUE(box);
   EXPECT_TRUE(program.WaitUntilInFront(box)) << "in front, with the keyboard";
-  Pump(300);
-  EXPECT_EQ(Mismatches(box, ItalianPicture()), 0);
+  EXPECT_TRUE(WaitFor([&] { return ShowsItalian(box); }, 5000));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(Gone(program));
   // The tray menu's entry shows the same box again.
@@ -354,7 +385,7 @@ TEST_F(AboutBox, TheTrayIsDeafWhileTheBoxIsOpen) {
   ASSERT_TRUE(box);
   program.Tray(WM_RBUTTONDOWN);
   program.Tray(WM_LBUTTONDBLCLK);
-  Pump(800);
+  ASSERT_TRUE(program.Settle());
   EXPECT_FALSE(program.FindWindowOf("#32768")) << "no menu while a command runs";
   EXPECT_FALSE(program.FindWindowOf("TFrScegli")) << "no capture from the tray either";
   PressKey(VK_ESCAPE);
@@ -496,7 +527,8 @@ TEST_F(AboutBoxWebSite, EachWebSiteAreaSendsTheAddressToTheBrowserAndTheBoxStays
     clickAndExpectTheAddress(kEnglishAreas[1]);
     clickAndExpectTheAddress(kEnglishAreas[2]);
     EXPECT_EQ(ddetest::Read(log_).starts.size(), 1u) << "one browser, started at most once";
-    EXPECT_EQ(TakeErrorBox(program, 500), "") << "nothing to report";
+    ASSERT_TRUE(program.Settle());
+    EXPECT_EQ(program.FindWindowOf("#32770", "Fotoscatto"), nullptr) << "nothing to report";
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(Gone(program));
   }
@@ -533,7 +565,11 @@ TEST_F(AboutBoxWebSite, NoBrowserRegisteredDoesNothingAndTheNextCaptureIsDeliver
   ASSERT_TRUE(box);
   const POINT site = CentreOf(box, kItalianAreas[2]);
   ClickMouse(MouseButton::Left, site.x, site.y);
-  EXPECT_EQ(TakeErrorBox(program, 1500), "") << "nothing to report";
+  // Behind the click, a flip of the page: the click has been handled once it flips.
+  bool english = false;
+  EXPECT_TRUE(FlipPage(box, english));
+  ASSERT_TRUE(program.Settle());
+  EXPECT_EQ(program.FindWindowOf("#32770", "Fotoscatto"), nullptr) << "nothing to report";
   EXPECT_TRUE(program.FindWindowOf("TAboutForm")) << "the box stays open";
   EXPECT_FALSE(ddetest::Read(log_).exists) << "no browser started";
   PressKey(VK_ESCAPE);

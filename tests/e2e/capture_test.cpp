@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "tests/e2e/driver.h"
+#include "tests/printer_presence.h"
 
 using namespace e2e;
 
@@ -14,6 +15,7 @@ namespace {
 class ResidentProgram : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_NO_PRINTER();  // "&Stampante" gives the error box
     StoreDestination(0);  // ask each time
     PutTextOnClipboard("before");
   }
@@ -46,9 +48,15 @@ TEST_F(ResidentProgram, QuitRemovesTheIconBeforeTheProcessEnds) {
   // Delivered straight to the window procedure, the close message does nothing.
   DWORD_PTR result = 0;
   SendMessageTimeoutA(program.MainWindow(), CloseMessageNumber(), 0, 0, SMTO_ABORTIFHUNG, 3000, &result);
-  Pump(300);
+  ASSERT_TRUE(program.Settle());
   EXPECT_TRUE(program.Running());
   EXPECT_TRUE(program.IconPresent());
+  // A quit it had begun would end it before it took the icon's double-click.
+  program.Tray(WM_LBUTTONDBLCLK);
+  HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
+  ASSERT_TRUE(chooser) << "the program still takes the icon's double-click";
+  ClickButton(chooser, "Annulla");
+  ASSERT_TRUE(ChooserGone(program));
   // Posted, it quits: the icon goes away while the process is still winding down or gone.
   program.PostClose();
   EXPECT_TRUE(program.WaitForExit(10000));
@@ -57,7 +65,8 @@ TEST_F(ResidentProgram, QuitRemovesTheIconBeforeTheProcessEnds) {
 TEST_F(ResidentProgram, PrintScreenCapturesButAltPrintScreenDoesNot) {
   Program program;
   PressKey(VK_SNAPSHOT, /*alt=*/true);
-  Pump(1500);
+  ASSERT_TRUE(program.Settle());
+  EXPECT_EQ(program.FindWindowOf("TFlashForm"), nullptr) << "Alt+Print Screen must not capture";
   EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr) << "Alt+Print Screen must not capture";
   HWND chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser) << "Print Screen must capture";
@@ -73,7 +82,7 @@ TEST_F(ResidentProgram, ClipboardGetsExactlyOneBitmapOfTheScreen) {
   ClickButton(chooser, "&Appunti");
   ASSERT_TRUE(ChooserGone(program));
   ASSERT_TRUE(WaitForClipboardChange());
-  Pump(300);
+  ASSERT_TRUE(program.Settle());  // the delivery is over
   std::vector<UINT> formats = ClipboardFormats();
   // CF_DIB and friends may be synthesised by the system from the one bitmap.
   EXPECT_NE(std::find(formats.begin(), formats.end(), static_cast<UINT>(CF_BITMAP)), formats.end());
@@ -146,7 +155,7 @@ TEST_F(ResidentProgram, FileDeliveryWritesA24BitBmpAddsTheExtensionAndReplacesWi
       << WindowText(GetDlgItem(dialog, 0x47c));
   PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
-  Pump(500);
+  ASSERT_TRUE(program.Settle());
   EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << "cancelled: no file";
 }
 
@@ -168,7 +177,7 @@ TEST_F(ResidentProgram, ChooserKeysAndCancelDeliverNothing) {
       PostMessageA(chooser, WM_CLOSE, 0, 0);
     }
     EXPECT_TRUE(ChooserGone(program)) << how;
-    Pump(300);
+    ASSERT_TRUE(program.Settle()) << how;
     EXPECT_EQ(ClipboardText(), "before") << how;
     EXPECT_EQ(program.FindWindowOf("#32770"), nullptr) << how << ": no save dialog";
   }
@@ -212,10 +221,11 @@ TEST_F(ResidentProgram, SecondPrintScreenWhileChooserIsOpenStartsNothing) {
   HWND chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser);
   PressKey(VK_SNAPSHOT);
-  Pump(500);
+  ASSERT_TRUE(program.Settle());  // the press is handled while the chooser is up
   ClickButton(chooser, "Annulla");
   ASSERT_TRUE(ChooserGone(program));
-  Pump(1500);
+  ASSERT_TRUE(program.Settle());
+  EXPECT_EQ(program.FindWindowOf("TFlashForm"), nullptr) << "the second press must not queue a capture";
   EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr) << "the second press must not queue a capture";
 }
 
@@ -228,7 +238,8 @@ TEST_F(ResidentProgram, WhileOptionsFromTheMenuAreOpenTrayClicksDoNothingAndPrin
   // A menu command runs: the icon's double-click and right button are ignored.
   program.Tray(WM_LBUTTONDBLCLK);
   program.Tray(WM_RBUTTONDOWN);
-  EXPECT_FALSE(program.WaitForWindow("TFlashForm", nullptr, 1500)) << "a double-click must not capture";
+  ASSERT_TRUE(program.Settle());
+  EXPECT_FALSE(program.FindWindowOf("TFlashForm")) << "a double-click must not capture";
   EXPECT_FALSE(program.FindWindowOf("#32768")) << "the right button must not open the menu";
   // The key is not a tray click: it captures on top of the dialog.
   PressKey(VK_SNAPSHOT);
@@ -295,7 +306,8 @@ TEST_F(ResidentProgram, TrayDoubleClickCapturesAndOtherMouseEventsDoNothing) {
   for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP, WM_MOUSEMOVE}) {
     program.Tray(message);
   }
-  Pump(800);
+  ASSERT_TRUE(program.Settle());
+  EXPECT_EQ(program.FindWindowOf("TFlashForm"), nullptr);
   EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr);
   EXPECT_EQ(program.FindWindowOf("#32768"), nullptr) << "no menu";
   program.Tray(WM_LBUTTONDBLCLK);

@@ -123,14 +123,14 @@ Program::Program(const std::string& arguments, bool waitForIcon, const std::stri
   startup.cb = sizeof startup;
   std::vector<char> line(command.begin(), command.end());
   line.push_back('\0');
-  if (!trace.empty()) {
-    if (StderrLog().empty()) throw std::runtime_error("FOTOSCATTO_STDERR_LOG is not set");
+  if (!trace.empty() && !TraceAvailable()) throw std::runtime_error("FOTOSCATTO_STDERR_LOG is not set");
+  if (TraceAvailable()) {
     traceStart_ = FileSize(StderrLog());
-    SetEnvironmentVariableA("WINEDEBUG", trace.c_str());
+    SetEnvironmentVariableA("WINEDEBUG", (trace.empty() ? std::string("+systray") : trace + ",+systray").c_str());
   }
   const BOOL started =
       CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
-  if (!trace.empty()) SetEnvironmentVariableA("WINEDEBUG", "-all");
+  if (TraceAvailable()) SetEnvironmentVariableA("WINEDEBUG", "-all");
   if (!started) throw std::runtime_error("cannot start " + command);
   WaitFor([this] { return (mainWindow_ = FindTopLevel(Pid(), "TMainForm", nullptr, false)) != nullptr; }, 20000);
   if (waitForIcon && mainWindow_) WaitFor([this] { return IconPresent(); }, 10000);
@@ -155,6 +155,40 @@ std::string Program::Trace() const {
   std::ifstream file(StderrLog(), std::ios::binary);
   file.seekg(traceStart_);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The program's NIM_ADD calls, from its own main thread: Wine starts each trace line
+// with the thread's number, and other programs may trace into the same file.
+int Program::TracedIconAdds() const {
+  char thread[16];
+  std::snprintf(thread, sizeof thread, "%04lx:", static_cast<unsigned long>(info_.dwThreadId));
+  const std::string trace = Trace();
+  const std::string call = std::string(thread) + "trace:systray:Shell_NotifyIconW dwMessage = 0,";
+  int adds = 0;
+  for (std::size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1)) {
+    if (at == 0 || trace[at - 1] == '\n') ++adds;
+  }
+  return adds;
+}
+
+bool Program::Settle(DWORD timeoutMs) const {
+  const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  for (int round = 0; round < 2; ++round) {
+    if (TraceAvailable()) {
+      const int before = TracedIconAdds();
+      if (!PostMessageA(mainWindow_, taskbarCreated, 0, 0)) return false;
+      if (!WaitFor([&] { return TracedIconAdds() > before; }, timeoutMs)) return false;
+    } else {
+      NOTIFYICONDATAA data = {};
+      data.cbSize = 88;
+      data.hWnd = mainWindow_;
+      data.uID = 10;
+      Shell_NotifyIconA(NIM_DELETE, &data);
+      if (!PostMessageA(mainWindow_, taskbarCreated, 0, 0)) return false;
+      if (!WaitFor([&] { return IconPresent(); }, timeoutMs)) return false;
+    }
+  }
+  return true;
 }
 
 HWND Program::AppWindow() const { return FindTopLevel(Pid(), "TApplication", nullptr, false); }
@@ -479,7 +513,20 @@ PatternWindow::PatternWindow() {
                             0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr);
   UpdateWindow(window_);
-  Pump(300);
+  // Painted once the screen shows the pattern, sampled on a grid.
+  WaitFor([] {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    const Image screen = CaptureScreen({0, 0, w, h});
+    for (int y = 3; y < h; y += 61) {
+      for (int x = 5; x < w; x += 67) {
+        const COLORREF c = Expected(x, y);
+        if (screen.At(x, y) != static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c))) {
+          return false;
+        }
+      }
+    }
+    return true;
+  });
 }
 
 PatternWindow::~PatternWindow() {

@@ -23,7 +23,8 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 class Program {
  public:
   // With trace channels (WINEDEBUG syntax, "+reg"), Wine writes the program's trace to
-  // the stderr it inherits, which the test command sends to a file.
+  // the stderr it inherits, which the test command sends to a file. Where traces can
+  // be read, the tray calls (+systray) are always traced, for Settle.
   // path: another copy of the program than the one the build made.
   explicit Program(const std::string& arguments = "", bool waitForIcon = true, const std::string& trace = "",
                    const std::string& path = "");
@@ -38,6 +39,16 @@ class Program {
   bool Running() const;
   bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
   bool IconPresent() const;  // NIM_MODIFY on the program's icon succeeds
+
+  // Waits until the program has handled every message that reached its queue before
+  // the call: the hot key, tray callbacks, posted messages. A check that something
+  // did not happen comes after it, not after a pause. It posts "TaskbarCreated", on
+  // which the program adds its icon again, and waits for that call in the trace (or,
+  // where there is no trace, removes the icon first and waits until it is back);
+  // twice, so that what the program posted itself meanwhile is handled too. Input
+  // to the program's windows (keys, the mouse) is not a posted message: it is handled
+  // after these, so it needs a mark of its own. False when the program did not answer.
+  bool Settle(DWORD timeoutMs = 10000) const;
 
   // A visible top-level window of the program with this class (and caption).
   HWND FindWindowOf(const char* className, const char* caption = nullptr) const;
@@ -57,6 +68,8 @@ class Program {
   bool PickFromTrayMenu(int entry) const;
 
  private:
+  int TracedIconAdds() const;
+
   PROCESS_INFORMATION info_ = {};
   long long traceStart_ = -1;
   HWND mainWindow_ = nullptr;

@@ -57,7 +57,8 @@ TEST_F(FlashNotice, ASecondPrintScreenDuringTheNoticeStartsNothing) {
   ASSERT_TRUE(chooser) << "the chooser follows the notice";
   ClickButton(chooser, "Annulla");
   ASSERT_TRUE(WaitFor([&] { return program.FindWindowOf("TFrScegli") == nullptr; }));
-  EXPECT_FALSE(WaitForNotice(program, 2500)) << "no second notice";
+  ASSERT_TRUE(program.Settle());
+  EXPECT_FALSE(program.FindWindowOf("TFlashForm")) << "no second notice";
   EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr);
 }
 

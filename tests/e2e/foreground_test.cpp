@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/driver.h"
+#include "tests/printer_presence.h"
 
 using namespace e2e;
 
@@ -14,7 +15,10 @@ namespace {
 
 class InFront : public ::testing::Test {
  protected:
-  void SetUp() override { StoreDestination(0); }
+  void SetUp() override {
+    ASSERT_NO_PRINTER();  // "&Stampante" gives the error box
+    StoreDestination(0);
+  }
   void TearDown() override { DeleteSettingsKey(); }
 
   // What a clipboard manager does all day: another program's window opens the

@@ -1,7 +1,7 @@
 // Printing end to end. PrintedPage and PrinterSetup need the PDF printer of
 // scripts/cups-testbed.sh, whose pages land as PDF files in FOTOSCATTO_PDF_DIR;
 // they are read back with poppler's tools, which Wine starts as Unix programs.
-// NoPrinter runs where no printer exists at all.
+// NoPrinter runs where no printer exists at all. Each checks that first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "tests/printer_presence.h"
 
 using namespace e2e;
 
@@ -178,7 +179,22 @@ class QuadrantWindow {
                               0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
                               GetModuleHandleA(nullptr), nullptr);
     UpdateWindow(window_);
-    Pump(300);
+    WaitFor(Shown);
+  }
+  // The screen shows the four colours, sampled on a grid: the window has painted,
+  // and nothing covers it.
+  static bool Shown() {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    const Image screen = CaptureScreen({0, 0, w, h});
+    for (int y = 8; y < h; y += 64) {
+      for (int x = 8; x < w; x += 64) {
+        const COLORREF c = y < h / 2 ? (x < w / 2 ? kTopLeft : kTopRight) : (x < w / 2 ? kBottomLeft : kBottomRight);
+        if (screen.At(x, y) != static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c))) {
+          return false;
+        }
+      }
+    }
+    return true;
   }
   ~QuadrantWindow() {
     DestroyWindow(window_);
@@ -251,6 +267,7 @@ std::string WordsIn(const std::vector<Word>& words, double left, double top, dou
 class PrintedPage : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_PRINTER_PRESENT();
     ASSERT_FALSE(PdfDir().empty()) << "needs the PDF printer of scripts/cups-testbed.sh";
     ASSERT_TRUE(WaitForIdlePrinter()) << "jobs of earlier tests still printing";
     before_ = PdfFiles();
@@ -357,7 +374,8 @@ TEST_F(PrintedPage, CaptureOnTheDefaultPrinterGivesOnePageWithImageDateAndSideTe
   const std::string pdf = WaitForNewPdf(before_);
   GetLocalTime(&to);
   ASSERT_FALSE(pdf.empty()) << "no page printed";
-  EXPECT_EQ(TakeErrorBox(program, 500), "");
+  ASSERT_TRUE(program.Settle());
+  EXPECT_EQ(program.FindWindowOf("#32770", "Fotoscatto"), nullptr) << "no error box";
   // A4 at 300 dpi, portrait: the width limits the 1280 x 1024 screen.
   CheckPage(pdf, {2480, 3508, 2379, 1903}, DateTexts(from, to));
   ASSERT_TRUE(WaitForIdlePrinter());
@@ -381,7 +399,8 @@ TEST_F(PrintedPage, PrintScreenWhileTheJobSpoolsStartsNoSecondCapture) {
   PressKey(VK_SNAPSHOT);
   ASSERT_FALSE(WaitForNewPdf(before_).empty()) << "no page printed";
   // A second capture would show its flash notice at once, then the chooser.
-  EXPECT_EQ(program.WaitForWindow("TFlashForm", nullptr, 2000), nullptr) << "a second capture began";
+  ASSERT_TRUE(program.Settle());
+  EXPECT_EQ(program.FindWindowOf("TFlashForm"), nullptr) << "a second capture began";
   EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr) << "a second capture began";
   ASSERT_TRUE(WaitForIdlePrinter());
   EXPECT_EQ(NewPdfs(before_).size(), 1u);
@@ -410,7 +429,7 @@ class PrinterSetup : public PrintedPage {
   std::string Capture() {
     if (!WaitForIdlePrinter()) return "";
     before_ = PdfFiles();
-    Pump(500);  // the screen repaints where the dialog was
+    WaitFor(QuadrantWindow::Shown);  // the screen repaints where the dialog was
     PressKey(VK_SNAPSHOT);
     const std::string pdf = WaitForNewPdf(before_);
     if (!WaitForIdlePrinter() || NewPdfs(before_).size() != 1) return "";
@@ -434,7 +453,8 @@ TEST_F(PrinterSetup, CancelChangesNothingAndConfirmingPrintsTheNextCaptureThatWa
   SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
   ASSERT_TRUE(Closed(dialog));
   // A capture would show its flash notice at once.
-  EXPECT_EQ(program.WaitForWindow("TFlashForm", nullptr, 2000), nullptr) << "the key pressed in the dialog captured";
+  ASSERT_TRUE(program.Settle());
+  EXPECT_EQ(program.FindWindowOf("TFlashForm"), nullptr) << "the key pressed in the dialog captured";
   ASSERT_TRUE(WaitForIdlePrinter());
   EXPECT_TRUE(NewPdfs(before_).empty()) << "the key pressed in the dialog printed";
 
@@ -472,7 +492,10 @@ TEST_F(PrinterSetup, CancelChangesNothingAndConfirmingPrintsTheNextCaptureThatWa
 
 class NoPrinter : public ::testing::Test {
  protected:
-  void SetUp() override { PutTextOnClipboard("before"); }
+  void SetUp() override {
+    ASSERT_NO_PRINTER();
+    PutTextOnClipboard("before");
+  }
 };
 
 TEST_F(NoPrinter, CaptureShowsTheErrorAndTheNextCaptureWorks) {
@@ -509,7 +532,7 @@ TEST_F(NoPrinter, SetupFromTheMenuLeavesTheMenuWorking) {
   EXPECT_NE(WindowText(box), "Fotoscatto");
   PostMessageA(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000));
-  Pump(500);
+  ASSERT_TRUE(program.Settle());
   EXPECT_EQ(program.FindWindowOf("#32770"), nullptr);
   ASSERT_TRUE(program.PickFromTrayMenu(1)) << "the menu opens again";  // "&Fotoscatto"
   HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");

@@ -106,13 +106,24 @@ TEST_F(Settings, StoredCodeDecidesWhatACaptureDoes) {
     PutTextOnClipboard("before");
     Program program;
     PressKey(VK_SNAPSHOT);
-    HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto", c.asks ? 10000 : 2000);
-    EXPECT_EQ(chooser != nullptr, c.asks) << "stored " << c.stored;
-    if (chooser) ClickButton(chooser, "Annulla");
+    HWND chooser = nullptr;
+    if (c.asks) {
+      chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
+      EXPECT_TRUE(chooser) << "stored " << c.stored;
+      if (chooser) ClickButton(chooser, "Annulla");
+    } else {
+      // Every capture shows its notice first; once it has gone, the capture is over.
+      EXPECT_TRUE(program.WaitForWindow("TFlashForm")) << "stored " << c.stored;
+      EXPECT_TRUE(WaitFor([&] { return program.FindWindowOf("TFlashForm") == nullptr; })) << "stored " << c.stored;
+    }
     if (c.clipboard) {
       EXPECT_TRUE(WaitForClipboardChange()) << "stored " << c.stored;
-    } else {
-      Pump(500);
+    }
+    ASSERT_TRUE(program.Settle()) << "stored " << c.stored;
+    if (!c.asks) {
+      EXPECT_EQ(program.FindWindowOf("TFrScegli"), nullptr) << "stored " << c.stored;
+    }
+    if (!c.clipboard) {
       EXPECT_EQ(ClipboardText(), "before") << "stored " << c.stored;
     }
   }
@@ -251,7 +262,9 @@ TEST_F(Settings, StartArgumentShowsTheDialogAtStartUp) {
                {"starting", false}, {"-start", false},   {"x start", false}, {"\"start\"", true}};
   for (const Case& c : cases) {
     Program program(c.arguments);
-    HWND dialog = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto", c.shows ? 10000 : 1500);
+    // The dialog shows before the program takes its first message, or never.
+    ASSERT_TRUE(program.Settle()) << c.arguments;
+    HWND dialog = program.FindWindowOf("TfrOpzioni", "Opzioni Fotoscatto");
     EXPECT_EQ(dialog != nullptr, c.shows) << c.arguments;
     if (!dialog) continue;
     EXPECT_TRUE(program.IconPresent()) << "the icon is already there";

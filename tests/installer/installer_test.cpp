@@ -440,7 +440,11 @@ class Setup : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Exists(SetupPath())) << SetupPath();
     EndRunningCopies();
-    if (Exists(Uninstaller())) RunUninstaller("/S");
+    if (Exists(Uninstaller())) {
+      RunUninstaller("/S");
+      // Its copy may not have been seen yet: it is over once it has removed itself.
+      WaitFor([] { return !Exists(Uninstaller()); }, 30000);
+    }
     DeleteFileA(InstalledExe().c_str());
     RemoveDirectoryA(InstallDir().c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, kUninstallKey);

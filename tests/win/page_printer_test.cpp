@@ -20,6 +20,7 @@
 #include "platform/printer.h"
 #include "support/literals.h"
 #include "tests/win/import_patch.h"
+#include "tests/win/print_job.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ TEST(PageDrawing, DateLineSitsOnTheBottomReserveForEachFit) {
 }
 
 // The page on the default printer's resolution: 300 dpi for the PDF printer.
-TEST(PrintJob, DateLineAndSideTextOnThePrintersResolution) {
+TEST_F(PrintJob, DateLineAndSideTextOnThePrintersResolution) {
   TPrinter printer;
   ASSERT_GT(printer.PageWidth(), 0);
   char name[256] = {};
@@ -389,7 +390,7 @@ class PrintWatch {
   ImportPatch alloc_, free_, stretch_, endDoc_, startDoc_;
 };
 
-TEST(PrintJob, OnePageWithZeroFilledBuffersFreedPixelsFirstAndTheDocumentEnded) {
+TEST_F(PrintJob, OnePageWithZeroFilledBuffersFreedPixelsFirstAndTheDocumentEnded) {
   TBitmap image;
   FillPattern(image, 33, 20);  // rows of 99 bytes, padded to 100
   for (bool failing : {false, true}) {

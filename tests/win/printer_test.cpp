@@ -15,8 +15,10 @@
 #include "capture/page_printer.h"
 #include "platform/application.h"
 #include "platform/error.h"
-#include "tests/win/import_patch.h"
+#include "tests/printer_presence.h"
 #include "tests/win/error_text.h"
+#include "tests/win/import_patch.h"
+#include "tests/win/print_job.h"
 
 namespace {
 
@@ -109,7 +111,12 @@ class DocumentCalls {
   ImportPatch startDoc_, startPage_, endPage_, endDoc_, abort_, abortDoc_;
 };
 
-TEST(NoPrinter, BeginDocAndPageSizeSayThereIsNoDefaultPrinter) {
+class NoPrinter : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NO_PRINTER(); }
+};
+
+TEST_F(NoPrinter, BeginDocAndPageSizeSayThereIsNoDefaultPrinter) {
   DocumentCalls patches;
   ASSERT_TRUE(patches.Installed());
   TPrinter printer;
@@ -121,7 +128,7 @@ TEST(NoPrinter, BeginDocAndPageSizeSayThereIsNoDefaultPrinter) {
   EXPECT_EQ(patches.calls.endDoc, 0);
 }
 
-TEST(NoPrinter, PrintScreenImageRaisesBeforeAnyDocument) {
+TEST_F(NoPrinter, PrintScreenImageRaisesBeforeAnyDocument) {
   DocumentCalls patches;
   ASSERT_TRUE(patches.Installed());
   TBitmap image;
@@ -131,7 +138,7 @@ TEST(NoPrinter, PrintScreenImageRaisesBeforeAnyDocument) {
   EXPECT_EQ(patches.calls.endDoc, 0) << "no document began, so none is ended";
 }
 
-TEST(NoPrinter, AChosenPrinterThatDoesNotExistIsNotValid) {
+TEST_F(NoPrinter, AChosenPrinterThatDoesNotExistIsNotValid) {
   TPrinter printer;
   printer.SelectPrinter(GlobalMemory(), DevNamesFor("No Such Printer"));
   EXPECT_EQ(ErrorText([&] { printer.BeginDoc(); }), "Printer selected is not valid");
@@ -139,7 +146,7 @@ TEST(NoPrinter, AChosenPrinterThatDoesNotExistIsNotValid) {
   EXPECT_EQ(ErrorText([&] { printer.PageHeight(); }), "Printer selected is not valid");
 }
 
-TEST(NoPrinter, CopiesOfTheChoiceAreSeparateBlocksWithTheSameBytes) {
+TEST_F(NoPrinter, CopiesOfTheChoiceAreSeparateBlocksWithTheSameBytes) {
   TPrinter printer;
   EXPECT_FALSE(printer.DevModeCopy()) << "nothing chosen yet";
   EXPECT_FALSE(printer.DevNamesCopy());
@@ -164,7 +171,7 @@ std::string DefaultPrinterName() {
   return GetDefaultPrinterA(name, &size) ? name : "";
 }
 
-TEST(PrintJob, BeginDocStartsOneUnnamedPageOnTheDefaultPrinterAndEndDocEndsIt) {
+TEST_F(PrintJob, BeginDocStartsOneUnnamedPageOnTheDefaultPrinterAndEndDocEndsIt) {
   const std::string name = DefaultPrinterName();
   ASSERT_FALSE(name.empty()) << "needs a default printer (scripts/cups-testbed.sh)";
   MemoryDc information(CreateICA(nullptr, name.c_str(), nullptr, nullptr));
@@ -191,7 +198,7 @@ TEST(PrintJob, BeginDocStartsOneUnnamedPageOnTheDefaultPrinterAndEndDocEndsIt) {
   EXPECT_EQ(printer.Canvas().Handle(), nullptr);
 }
 
-TEST(PrintJob, APageOrJobThePrinterRefusesIsAnErrorAndTheJobIsAborted) {
+TEST_F(PrintJob, APageOrJobThePrinterRefusesIsAnErrorAndTheJobIsAborted) {
   struct Case {
     const char* what;
     bool failPage, failDoc;
@@ -225,7 +232,7 @@ TEST(PrintJob, APageOrJobThePrinterRefusesIsAnErrorAndTheJobIsAborted) {
   }
 }
 
-TEST(PrintJob, AbortProcedureHandsWaitingMessagesToTheApplicationsHook) {
+TEST_F(PrintJob, AbortProcedureHandsWaitingMessagesToTheApplicationsHook) {
   if (!Application().Handle()) Application().Initialize();
   std::vector<UINT> seen;
   Application().OnMessage = [&](MSG& message, bool& handled) {
@@ -247,7 +254,7 @@ TEST(PrintJob, AbortProcedureHandsWaitingMessagesToTheApplicationsHook) {
   printer.EndDoc();
 }
 
-TEST(PrintJob, TheChosenSettingsHoldForLaterDocuments) {
+TEST_F(PrintJob, TheChosenSettingsHoldForLaterDocuments) {
   PRINTDLGA defaults = {};
   defaults.lStructSize = sizeof defaults;
   defaults.Flags = PD_RETURNDEFAULT;

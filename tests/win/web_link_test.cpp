@@ -9,6 +9,7 @@
 #include <ddeml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,15 @@ std::string WindowsPath(std::string path) {
 }
 
 const std::string kServer = WindowsPath(FOTOSCATTO_DDE_SERVER);
-const std::string kScratch = WindowsPath(FOTOSCATTO_SCRATCH_DIR);
+// The test bed's own scratch folder when it names one.
+std::string ScratchFolder() {
+  const char* dir = std::getenv("FOTOSCATTO_SCRATCH");
+  const std::string path = WindowsPath(dir ? dir : FOTOSCATTO_SCRATCH_DIR);
+  CreateDirectoryA(path.c_str(), nullptr);
+  return path;
+}
+
+const std::string kScratch = ScratchFolder();
 const std::string kRunningLog = kScratch + "\\web-link-running.log";
 const std::string kStartedLog = kScratch + "\\web-link-started.log";
 const char kService[] = "FotoscattoTest";

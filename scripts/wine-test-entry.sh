@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs one ctest entry of the Windows build in a test bed of its own: its own X
+# display, a fresh copy of the tests' Wine prefix, its own scratch folder and,
+# with --printer, its own scheduler with the PDF printer; without it, no printer
+# at all. Entries in their own test beds can run side by side: they share no hot
+# key, clipboard, registry, screen, file or printer.
+# Usage: wine-test-entry.sh [--printer] [--stderr-log] TESTBED_DIR BASE_PREFIX COMMAND...
+# --stderr-log sends the command's standard error (where Wine writes the traces of
+# the programs it starts) to TESTBED_DIR/stderr.log, which FOTOSCATTO_STDERR_LOG names.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+printer=0 stderr_log=0
+while :; do
+  case "${1:-}" in
+    --printer) printer=1; shift ;;
+    --stderr-log) stderr_log=1; shift ;;
+    *) break ;;
+  esac
+done
+testbed=$(realpath -m "$1") base=$(realpath -m "$2"); shift 2
+
+rm -rf "$testbed"
+mkdir -p "$testbed/scratch"
+export FOTOSCATTO_SCRATCH="Z:$testbed/scratch"
+if [ $stderr_log -eq 1 ]; then
+  export FOTOSCATTO_STDERR_LOG="Z:$testbed/stderr.log"
+  set -- bash -c 'exec "$@" 2>"$0"' "$testbed/stderr.log" "$@"
+fi
+
+if [ $printer -eq 1 ]; then
+  bash "$here/cups-testbed.sh" --pdf-dir "$testbed/pdf" \
+    bash "$here/wine-testbed.sh" --copy-of "$base" "$testbed/prefix" "$@"
+else
+  # A scheduler that does not exist, whatever the machine runs.
+  CUPS_SERVER=/nonexistent/cups.sock bash "$here/wine-testbed.sh" --copy-of "$base" "$testbed/prefix" "$@"
+fi
+status=$?
+# The prefix is a copy of the base and large; the scratch folder and the log stay.
+rm -rf "$testbed/prefix"
+exit $status
