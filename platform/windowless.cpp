@@ -3,7 +3,23 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "platform/layout.h"
+
 // TGraphicControl
+
+void TGraphicControl::ReadLayout(const LayoutNode& node) {
+  TControl::ReadLayout(node);
+  Cursor = CursorFromLayout(node, Cursor);
+  Hint = node.Text("Hint", Hint);
+  ShowHint = node.Flag("ShowHint", ShowHint);
+  if (Owner) {
+    OnClick = Owner->NotifyHandler(node.Word("OnClick", ""));
+    OnDblClick = Owner->NotifyHandler(node.Word("OnDblClick", ""));
+    OnMouseDown = Owner->MouseHandler(node.Word("OnMouseDown", ""));
+    OnMouseUp = Owner->MouseHandler(node.Word("OnMouseUp", ""));
+    OnMouseMove = Owner->MouseMoveHandler(node.Word("OnMouseMove", ""));
+  }
+}
 
 void TGraphicControl::CreateHandle(ControlParent& parent) {
   parent_ = parent.ParentHandle();
@@ -27,6 +43,22 @@ void TGraphicControl::SetBounds(int left, int top, int width, int height) {
 void TGraphicControl::StateChanged() {
   Invalidate(true);
   if (layer_) layer_->UpdateHints();
+}
+
+void TGraphicControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TGraphicControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TGraphicControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TGraphicControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
 }
 
 // WindowlessControls
