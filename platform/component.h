@@ -58,6 +58,10 @@ class TComponent {
 
   // Takes the component's own settings from its layout node.
   virtual void ReadLayout(const LayoutNode& node);
+
+ protected:
+  // The owner's handler that the node names under property; none without an owner.
+  TNotifyEvent NotifyHandlerFor(const LayoutNode& node, const std::string& property) const;
 };
 
 // Reads the component's settings; a property of the node that the component does

@@ -125,7 +125,7 @@ void TButton::ReadLayout(const LayoutNode& node) {
   Caption = node.Text("Caption", "");
   TabOrder = static_cast<int>(node.Integer("TabOrder", -1));
   ReadFont(node);
-  if (Owner) OnClick = Owner->NotifyHandler(node.Word("OnClick", ""));
+  OnClick = NotifyHandlerFor(node, "OnClick");
   Default = node.Flag("Default", false);
   Cancel = node.Flag("Cancel", false);
 }

@@ -289,7 +289,10 @@ const LayoutNode* LayoutNode::Child(const std::string& childName) const {
 
 void LayoutNode::CheckAllRead() const {
   for (const auto& p : properties) {
-    if (!p.second.read) Fail(p.second.line, className + " has no property " + p.first);
+    if (p.second.read) continue;
+    // Accessors take the first of a name; a second one would be dropped.
+    if (Find(p.first) != &p.second) Fail(p.second.line, p.first + " is set twice");
+    Fail(p.second.line, className + " has no property " + p.first);
   }
 }
 

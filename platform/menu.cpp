@@ -11,7 +11,7 @@ void TMenuItem::ReadLayout(const LayoutNode& node) {
   TComponent::ReadLayout(node);
   Caption = node.Text("Caption", "");
   Default = node.Flag("Default", false);
-  if (Owner) OnClick = Owner->NotifyHandler(node.Word("OnClick", ""));
+  OnClick = NotifyHandlerFor(node, "OnClick");
   command_ = nextMenuCommand++;
 }
 

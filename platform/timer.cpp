@@ -6,7 +6,7 @@ void TTimer::ReadLayout(const LayoutNode& node) {
   TComponent::ReadLayout(node);
   Interval = static_cast<unsigned>(node.Integer("Interval", 1000));
   enabled_ = node.Flag("Enabled", true);
-  if (Owner) OnTimer = Owner->NotifyHandler(node.Word("OnTimer", ""));
+  OnTimer = NotifyHandlerFor(node, "OnTimer");
 }
 
 void TTimer::SetEnabled(bool enabled) {

@@ -12,12 +12,14 @@ void TGraphicControl::ReadLayout(const LayoutNode& node) {
   Cursor = CursorFromLayout(node, Cursor);
   Hint = node.Text("Hint", Hint);
   ShowHint = node.Flag("ShowHint", ShowHint);
+  OnClick = NotifyHandlerFor(node, "OnClick");
+  OnDblClick = NotifyHandlerFor(node, "OnDblClick");
+  const std::string onMouseDown = node.Word("OnMouseDown", ""), onMouseUp = node.Word("OnMouseUp", ""),
+                    onMouseMove = node.Word("OnMouseMove", "");
   if (Owner) {
-    OnClick = Owner->NotifyHandler(node.Word("OnClick", ""));
-    OnDblClick = Owner->NotifyHandler(node.Word("OnDblClick", ""));
-    OnMouseDown = Owner->MouseHandler(node.Word("OnMouseDown", ""));
-    OnMouseUp = Owner->MouseHandler(node.Word("OnMouseUp", ""));
-    OnMouseMove = Owner->MouseMoveHandler(node.Word("OnMouseMove", ""));
+    OnMouseDown = Owner->MouseHandler(onMouseDown);
+    OnMouseUp = Owner->MouseHandler(onMouseUp);
+    OnMouseMove = Owner->MouseMoveHandler(onMouseMove);
   }
 }
 

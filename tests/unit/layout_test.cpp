@@ -355,7 +355,8 @@ TEST(LayoutNode, AValueOfAnotherKindOrAFlagThatIsNotTrueOrFalseFailsNamingLayout
 }
 
 // A property that nothing asks for would otherwise be dropped without a word:
-// Defualt: True loads as a button that is not the default one.
+// Defualt: True loads as a button that is not the default one, and of a property
+// set twice only the first counts.
 TEST(LayoutNode, APropertyNoAccessorTookFailsAtItsLine) {
   const LayoutNode root = ParseLayout("form L TL {\n  B TButton {\n    Left: 4\n    Defualt: True\n  }\n}\n", "L");
   const LayoutNode& button = root.children.at(0);
@@ -371,6 +372,15 @@ TEST(LayoutNode, APropertyNoAccessorTookFailsAtItsLine) {
   EXPECT_NO_THROW(button.CheckAllRead()) << "every property taken";
   EXPECT_EQ(root.Find("Caption"), nullptr);
   EXPECT_NO_THROW(root.CheckAllRead()) << "a node with no properties";
+
+  const LayoutNode twice = ParseLayout("form L TL {\n  Left: 1\n  Left: 2\n}\n", "L");
+  EXPECT_EQ(twice.Integer("Left", 0), 1);
+  try {
+    twice.CheckAllRead();
+    ADD_FAILURE() << "the second Left was dropped";
+  } catch (const PlatformError& e) {
+    EXPECT_STREQ(e.what(), "Invalid form layout L (line 3): L: Left is set twice");
+  }
 }
 
 // A property the platform knows one value of must hold it: a layout that asks
