@@ -8,6 +8,7 @@
 #include "platform/bitmap.h"
 #include "platform/form.h"
 #include "platform/image.h"
+#include "platform/timer.h"
 
 class TFlashForm : public TForm {
  public:

@@ -12,10 +12,7 @@ class TDHyperArea : public TGraphicControl {
  public:
   TDHyperArea();
 
-  // Takes only the properties the control publishes; any other one is a layout
-  // error at its line.
-  void ReadLayout(const LayoutNode& node) override;
-  // Draws nothing at run time; in a designer, a dotted rectangle along the bounds.
+  // Draws nothing at run time; with csDesigning, a dotted rectangle along the bounds.
   void Paint(HDC dc) override;
 
   std::string Version() const { return "1.0"; }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/form.h"
+#include "platform/radio_group.h"
 #include "support/destination.h"
 
 class TfrOpzioni : public TForm {

@@ -40,7 +40,8 @@ class ComponentOwner {
   ~ComponentOwner() = default;
 };
 
-// Set while a form designer shows the component, not in the running program.
+// A component state bit that the program itself never sets; a control that has it
+// draws an outline of its bounds instead of its run-time look.
 constexpr unsigned csDesigning = 1;
 
 class TComponent {
@@ -57,4 +58,12 @@ class TComponent {
 
   // Takes the component's own settings from its layout node.
   virtual void ReadLayout(const LayoutNode& node);
+
+ protected:
+  // The owner's handler that the node names under property; none without an owner.
+  TNotifyEvent NotifyHandlerFor(const LayoutNode& node, const std::string& property) const;
 };
+
+// Reads the component's settings; a property of the node that the component does
+// not use fails, naming the layout, the component and the property.
+void ReadComponentLayout(TComponent& component, const LayoutNode& node);

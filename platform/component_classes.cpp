@@ -8,6 +8,8 @@
 #include "platform/error.h"
 #include "platform/image.h"
 #include "platform/menu.h"
+#include "platform/radio_group.h"
+#include "platform/timer.h"
 
 namespace {
 

@@ -48,6 +48,12 @@ LRESULT ContainerWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 // TPage
 
+void TPage::ReadLayout(const LayoutNode& node) {
+  // Only its name: its bounds and its showing come from its notebook.
+  TComponent::ReadLayout(node);
+  Caption = node.Text("Caption", "");
+}
+
 void TPage::CreateHandle(ControlParent& parent) {
   // A page covers its notebook and shows only while it is the active one.
   RECT r;
@@ -64,6 +70,7 @@ void TPage::CreateHandle(ControlParent& parent) {
 
 void TNotebook::ReadLayout(const LayoutNode& node) {
   ContainerWindow::ReadLayout(node);
+  TabOrder = static_cast<int>(node.Integer("TabOrder", -1));
   pageIndex_ = static_cast<int>(node.Integer("PageIndex", 0));
 }
 

@@ -33,6 +33,7 @@ class ContainerWindow : public TControl, public ControlParent, public MessageTar
 
 class TPage : public ContainerWindow {
  public:
+  void ReadLayout(const LayoutNode& node) override;
   void CreateHandle(ControlParent& parent) override;
 };
 

@@ -1,11 +1,9 @@
 #pragma once
-// The standard controls a layout can hold: windowed ones (button, label, bevel,
-// radio group) and the timer.
+// The base of the controls, and the plain windowed ones: button, label, bevel.
 
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "platform/component.h"
 #include "platform/control_parent.h"
@@ -13,20 +11,10 @@
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-// Anchors, as bits.
-constexpr unsigned akLeft = 1, akTop = 2, akRight = 4, akBottom = 8;
-
 // Size limits; 0 sets none.
 struct TSizeConstraints {
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
 };
-
-// Cursors by the numbers layouts and code use for them; crDefault leaves the
-// cursor to the window beneath.
-using TCursor = int;
-constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
-                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crNo = -18,
-                  crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22;
 
 class TControl : public TComponent {
  public:
@@ -34,17 +22,13 @@ class TControl : public TComponent {
   int TabOrder = -1;  // -1: not a tab stop
   std::string Caption;
   TAlign Align = TAlign::alNone;
-  unsigned Anchors = akLeft | akTop;
   TSizeConstraints Constraints;
-  TCursor Cursor = crDefault;
-  std::string Hint;
-  bool ShowHint = false;
-  TNotifyEvent OnClick, OnDblClick;
-  TMouseEvent OnMouseDown, OnMouseUp;
-  TMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnClick;
   // The window the control lies on; set while the layout is read.
   ControlParent* Parent = nullptr;
 
+  // The bounds, their limits and alignment, visibility and enabled state: what
+  // every control uses. Each class takes the rest it uses itself.
   void ReadLayout(const LayoutNode& node) override;
 
   // Creates the control's window(s) on its parent.
@@ -62,13 +46,9 @@ class TControl : public TComponent {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
 
-  // The mouse, as the parent routes it; positions relative to the control.
-  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
-  virtual void MouseMove(TShiftState shift, int x, int y);
-  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
-  virtual void DblClick();
-
  protected:
+  // ParentFont, and with ParentFont False the control's own FontName and FontHeight.
+  void ReadFont(const LayoutNode& node);
   HWND CreateChild(const char* className, const char* text, DWORD style, int x, int y, int width, int height,
                    ControlParent& parent);
   HFONT Font(ControlParent& parent) const { return ownFont_ ? ownFont_.Get() : parent.ParentFont(); }
@@ -82,11 +62,6 @@ class TControl : public TComponent {
   bool visible_ = true;
   bool enabled_ = true;
 };
-
-// A cursor number from a layout: a name such as crHandPoint, or the number itself.
-TCursor CursorFromLayout(const LayoutNode& node, TCursor fallback);
-// The system cursor for a cursor number; null for crDefault and numbers it has none for.
-HCURSOR SystemCursor(TCursor cursor);
 
 class TButton : public TControl {
  public:
@@ -107,39 +82,11 @@ class TLabel : public TControl {
 // A bevel drawn as one etched line along the bottom of its bounds.
 class TBevel : public TControl {
  public:
-  void CreateHandle(ControlParent& parent) override;
-};
-
-class TRadioGroup : public TControl {
- public:
-  std::vector<std::string> Items;
-  int ItemIndex() const;  // -1 when none is checked
-  void SetItemIndex(int index);
   void ReadLayout(const LayoutNode& node) override;
   void CreateHandle(ControlParent& parent) override;
-  bool Owns(HWND window) const override;
-  void FocusSelected();
-
- private:
-  std::vector<HWND> buttons_;
-  int initialIndex_ = -1;
-};
-
-// Ticks on the owner form's window every Interval milliseconds while enabled.
-class TTimer : public TComponent {
- public:
-  unsigned Interval = 1000;
-  TNotifyEvent OnTimer;
-  void ReadLayout(const LayoutNode& node) override;
-  void SetEnabled(bool enabled);
-  bool Enabled() const { return enabled_; }
-  ~TTimer() override;
-
- private:
-  bool enabled_ = true;
-  UINT_PTR id_ = 0;
 };
 
 // A font from a layout: FontName and FontHeight (negative: character height).
 FontHandle CreateLayoutFont(const LayoutNode& node, const char* defaultName, int defaultHeight);
-COLORREF ColorFromName(const std::string& name, COLORREF fallback);
+// A colour a layout names, such as clBtnFace.
+COLORREF LayoutColor(const LayoutNode& node, const std::string& property, const std::string& fallback);

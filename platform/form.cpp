@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "platform/radio_group.h"
 #include "platform/thread_windows.h"
 
 TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)) {}
@@ -68,7 +69,8 @@ void TForm::Show() {
   // A new showing starts on the form's own control, not where the last one ended.
   savedFocus_ = nullptr;
   if (OnShow) OnShow(this);
-  ShowWindow(window_, SW_SHOWNORMAL);
+  const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+  ShowWindow(window_, commands[static_cast<int>(WindowState)]);
   TakeForeground();
   ApplyFocus();
 }

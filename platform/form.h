@@ -24,6 +24,10 @@
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// The buttons of the title bar, as bits; the border style decides which can show.
+constexpr unsigned biSystemMenu = 1, biMinimize = 2, biMaximize = 4;
 
 constexpr int mrNone = 0;
 constexpr int mrCancel = 2;
@@ -69,6 +73,8 @@ class TForm : public TComponent,
   int ClientWidth = 0, ClientHeight = 0;
   std::string Caption;
   TBorderStyle BorderStyle = TBorderStyle::bsSizeable;
+  unsigned BorderIcons = biSystemMenu | biMinimize | biMaximize;
+  TWindowState WindowState = TWindowState::wsNormal;  // how Show shows it
   bool StayOnTop = false;
   bool ScreenCenter = false;
   bool KeyPreview = false;

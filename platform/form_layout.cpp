@@ -1,52 +1,80 @@
 #include "platform/form.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/component_classes.h"
 #include "platform/container.h"
 #include "platform/error.h"
+#include "platform/fixed_properties.h"
 #include "platform/layout.h"
 #include "platform/menu.h"
 #include "platform/resource.h"
+#include "platform/timer.h"
 
 namespace {
 
-TBorderStyle BorderStyleFromName(const std::string& name) {
-  if (name == "bsNone") return TBorderStyle::bsNone;
-  if (name == "bsSingle") return TBorderStyle::bsSingle;
-  if (name == "bsDialog") return TBorderStyle::bsDialog;
-  if (name == "bsToolWindow") return TBorderStyle::bsToolWindow;
-  if (name == "bsSizeToolWin") return TBorderStyle::bsSizeToolWin;
-  return TBorderStyle::bsSizeable;
-}
-
-void WindowStyles(TBorderStyle border, bool stayOnTop, DWORD& style, DWORD& exStyle) {
+void WindowStyles(TBorderStyle border, unsigned icons, bool stayOnTop, DWORD& style, DWORD& exStyle) {
   style = WS_CLIPCHILDREN;
   exStyle = WS_EX_CONTROLPARENT;
+  const DWORD systemMenu = icons & biSystemMenu ? WS_SYSMENU : 0;
+  // The minimize and maximize buttons show only beside a system menu.
+  const DWORD titleButtons =
+      systemMenu | (systemMenu && (icons & biMinimize) ? WS_MINIMIZEBOX : 0) |
+      (systemMenu && (icons & biMaximize) ? WS_MAXIMIZEBOX : 0);
   switch (border) {
     case TBorderStyle::bsNone:
       style |= WS_POPUP;
       break;
     case TBorderStyle::bsDialog:
-      style |= WS_POPUP | WS_CAPTION | WS_SYSMENU;
+      style |= WS_POPUP | WS_CAPTION | systemMenu;
       exStyle |= WS_EX_DLGMODALFRAME;
       break;
     case TBorderStyle::bsToolWindow:
-      style |= WS_POPUP | WS_CAPTION | WS_SYSMENU;
+      style |= WS_POPUP | WS_CAPTION | systemMenu;
       exStyle |= WS_EX_TOOLWINDOW;
       break;
     case TBorderStyle::bsSizeToolWin:
-      style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+      style |= WS_POPUP | WS_CAPTION | systemMenu | WS_THICKFRAME;
       exStyle |= WS_EX_TOOLWINDOW;
       break;
     case TBorderStyle::bsSingle:
-      style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+      style |= WS_OVERLAPPED | WS_CAPTION | titleButtons;
       break;
     case TBorderStyle::bsSizeable:
-      style |= WS_OVERLAPPEDWINDOW;
+      style |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | titleButtons;
       break;
   }
   if (stayOnTop) exStyle |= WS_EX_TOPMOST;
+}
+
+unsigned BorderIconsFromLayout(const LayoutNode& node, unsigned fallback) {
+  if (!node.Find("BorderIcons")) return fallback;
+  const std::string names[] = {"biSystemMenu", "biMinimize", "biMaximize"};
+  unsigned icons = 0;
+  for (const std::string& icon : node.Words("BorderIcons")) {
+    const auto* found = std::find(std::begin(names), std::end(names), icon);
+    if (found == std::end(names)) {
+      node.Fail(node.Find("BorderIcons")->line, "BorderIcons holds " + icon + ", not one of " + names[0] + ", " +
+                                                    names[1] + ", " + names[2]);
+    }
+    icons |= 1u << (found - std::begin(names));
+  }
+  return icons;
+}
+
+// Holders of one kind of component: what they hold lies in nothing else, and they
+// hold nothing else.
+template <typename Holder, typename Held>
+void HoldIn(std::vector<Held*> Holder::*list, TComponent* parent, TComponent* component, const LayoutNode& node,
+            const char* rule) {
+  auto* holder = dynamic_cast<Holder*>(parent);
+  auto* held = dynamic_cast<Held*>(component);
+  if (holder && held) {
+    (holder->*list).push_back(held);
+  } else if (holder || held) {
+    node.Fail(node.line, rule);
+  }
 }
 
 }  // namespace
@@ -88,8 +116,9 @@ TComponent* TForm::FindComponent(const std::string& name) const {
 }
 
 void TForm::Load() {
-  const LayoutNode root = ParseLayout(LoadLayoutResource(layoutName_));
+  const LayoutNode root = ParseLayout(LoadLayoutResource(layoutName_), layoutName_);
   ReadFormLayout(root);
+  root.CheckAllRead();
   CreateFormWindow();
   CreateComponents(root, nullptr, this);
   CreateControls();
@@ -108,9 +137,12 @@ void TForm::ReadFormLayout(const LayoutNode& node) {
   Name = node.name;
   className_ = node.className;
   Caption = node.Text("Caption", "");
-  BorderStyle = BorderStyleFromName(node.Text("BorderStyle", "bsSizeable"));
-  StayOnTop = node.Text("FormStyle", "fsNormal") == "fsStayOnTop";
-  ScreenCenter = node.Text("Position", "poDesigned") == "poScreenCenter";
+  BorderStyle = static_cast<TBorderStyle>(node.Choice(
+      "BorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}, 2));
+  BorderIcons = BorderIconsFromLayout(node, BorderIcons);
+  WindowState = static_cast<TWindowState>(node.Choice("WindowState", {"wsNormal", "wsMinimized", "wsMaximized"}, 0));
+  StayOnTop = node.Choice("FormStyle", {"fsNormal", "fsStayOnTop"}, 0) == 1;
+  ScreenCenter = node.Choice("Position", {"poDesigned", "poScreenCenter"}, 0) == 1;
   KeyPreview = node.Flag("KeyPreview", false);
   AutoSize = node.Flag("AutoSize", false);
   BorderWidth = static_cast<int>(node.Integer("BorderWidth", 0));
@@ -118,19 +150,20 @@ void TForm::ReadFormLayout(const LayoutNode& node) {
   Top = static_cast<int>(node.Integer("Top", 0));
   ClientWidth = static_cast<int>(node.Integer("ClientWidth", 0));
   ClientHeight = static_cast<int>(node.Integer("ClientHeight", 0));
-  Color = ColorFromName(node.Text("Color", "clBtnFace"), GetSysColor(COLOR_BTNFACE));
+  Color = LayoutColor(node, "Color", "clBtnFace");
   font_ = CreateLayoutFont(node, "MS Sans Serif", -11);
   brush_.Reset(CreateSolidBrush(Color));
-  OnCreate = NotifyHandler(node.Text("OnCreate", ""));
-  OnShow = NotifyHandler(node.Text("OnShow", ""));
-  OnDestroy = NotifyHandler(node.Text("OnDestroy", ""));
-  const std::string onClose = node.Text("OnClose", "");
+  ReadFixedProperties(node, "TForm");
+  OnCreate = NotifyHandler(node.Word("OnCreate", ""));
+  OnShow = NotifyHandler(node.Word("OnShow", ""));
+  OnDestroy = NotifyHandler(node.Word("OnDestroy", ""));
+  const std::string onClose = node.Word("OnClose", "");
   if (!onClose.empty()) {
     auto it = closeHandlers_.find(onClose);
     if (it == closeHandlers_.end()) throw PlatformError("Method '" + onClose + "' not found");
     OnClose = it->second;
   }
-  const std::string onKeyDown = node.Text("OnKeyDown", "");
+  const std::string onKeyDown = node.Word("OnKeyDown", "");
   if (!onKeyDown.empty()) {
     auto it = keyHandlers_.find(onKeyDown);
     if (it == keyHandlers_.end()) throw PlatformError("Method '" + onKeyDown + "' not found");
@@ -140,7 +173,7 @@ void TForm::ReadFormLayout(const LayoutNode& node) {
 
 SIZE TForm::OuterSize() const {
   DWORD style, exStyle;
-  WindowStyles(BorderStyle, StayOnTop, style, exStyle);
+  WindowStyles(BorderStyle, BorderIcons, StayOnTop, style, exStyle);
   RECT rect = {0, 0, ClientWidth, ClientHeight};
   AdjustWindowRectEx(&rect, style, FALSE, exStyle);
   return {rect.right - rect.left + 2 * BorderWidth, rect.bottom - rect.top + 2 * BorderWidth};
@@ -148,7 +181,7 @@ SIZE TForm::OuterSize() const {
 
 void TForm::CreateFormWindow() {
   DWORD style, exStyle;
-  WindowStyles(BorderStyle, StayOnTop, style, exStyle);
+  WindowStyles(BorderStyle, BorderIcons, StayOnTop, style, exStyle);
   RegisterTargetClass(className_.c_str(), LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
   const SIZE outer = OuterSize();
   window_ = CreateTargetWindow(this, className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, outer.cx,
@@ -161,23 +194,17 @@ void TForm::CreateComponents(const LayoutNode& node, TComponent* parent, Control
     std::unique_ptr<TComponent> component = CreateComponentOfClass(child.className);
     component->Name = child.name;
     component->Owner = this;
-    component->ReadLayout(child);
+    ReadComponentLayout(*component, child);
     TComponent* raw = component.get();
     components_.push_back(std::move(component));
-    if (auto* item = dynamic_cast<TMenuItem*>(raw)) {
-      if (auto* menu = dynamic_cast<TPopupMenu*>(parent)) menu->Items.push_back(item);
-    }
-    // A notebook holds pages and nothing else; a page lies only on a notebook.
-    auto* notebook = dynamic_cast<TNotebook*>(parent);
-    auto* page = dynamic_cast<TPage*>(raw);
-    if (notebook && page) {
-      notebook->Pages.push_back(page);
-    } else if (notebook || page) {
-      throw PlatformError(LayoutErrorText(child.line, "a notebook holds pages only"));
-    }
+    HoldIn(&TPopupMenu::Items, parent, raw, child, "a menu entry lies in a popup menu, which holds only entries");
+    HoldIn(&TNotebook::Pages, parent, raw, child, "a page lies on a notebook, which holds only pages");
     auto* control = dynamic_cast<TControl*>(raw);
     if (control) control->Parent = container;
     auto* inner = dynamic_cast<ControlParent*>(raw);
+    if (!child.children.empty() && !inner && !dynamic_cast<TPopupMenu*>(raw)) {
+      child.Fail(child.children.front().line, "a " + child.className + " holds no components");
+    }
     CreateComponents(child, raw, inner ? inner : container);
   }
 }

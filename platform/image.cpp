@@ -1,6 +1,8 @@
 #include "platform/image.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/error.h"
@@ -11,10 +13,16 @@ TImage::~TImage() {
 }
 
 void TImage::ReadLayout(const LayoutNode& node) {
-  TControl::ReadLayout(node);
+  TGraphicControl::ReadLayout(node);
   AutoSize = node.Flag("AutoSize", false);
-  resourceName_ = node.Text("PictureResource", "");
-  resourceType_ = node.Text("PictureFormat", "");
+  // The picture is a resource of the program, named with its format.
+  resourceName_ = node.Word("PictureResource", "");
+  static const std::vector<std::string> formats = {"JPEG", "GIF"};
+  const std::size_t format = node.Choice("PictureFormat", formats, formats.size());
+  resourceType_ = format < formats.size() ? formats[format] : "";
+  if (resourceName_.empty() != resourceType_.empty()) {
+    node.Fail(node.line, "PictureResource and PictureFormat go together");
+  }
 }
 
 void TImage::CreateHandle(ControlParent& parent) {

@@ -1,5 +1,6 @@
 #include "platform/menu.h"
 
+#include "platform/fixed_properties.h"
 #include "platform/layout.h"
 
 namespace {
@@ -10,7 +11,7 @@ void TMenuItem::ReadLayout(const LayoutNode& node) {
   TComponent::ReadLayout(node);
   Caption = node.Text("Caption", "");
   Default = node.Flag("Default", false);
-  if (Owner) OnClick = Owner->NotifyHandler(node.Text("OnClick", ""));
+  OnClick = NotifyHandlerFor(node, "OnClick");
   command_ = nextMenuCommand++;
 }
 
@@ -20,7 +21,7 @@ void TMenuItem::Click() {
 
 void TPopupMenu::ReadLayout(const LayoutNode& node) {
   TComponent::ReadLayout(node);
-  AutoPopup = node.Flag("AutoPopup", true);
+  ReadFixedProperties(node, "TPopupMenu");
 }
 
 void TPopupMenu::Build() {

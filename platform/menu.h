@@ -23,9 +23,9 @@ class TMenuItem : public TComponent {
   friend class TPopupMenu;
 };
 
+// Opens only when the program calls Popup; nothing opens it on a right click.
 class TPopupMenu : public TComponent {
  public:
-  bool AutoPopup = true;
   std::vector<TMenuItem*> Items;
   void ReadLayout(const LayoutNode& node) override;
 

@@ -3,7 +3,25 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "platform/layout.h"
+
 // TGraphicControl
+
+void TGraphicControl::ReadLayout(const LayoutNode& node) {
+  TControl::ReadLayout(node);
+  Cursor = CursorFromLayout(node, Cursor);
+  Hint = node.Text("Hint", Hint);
+  ShowHint = node.Flag("ShowHint", ShowHint);
+  OnClick = NotifyHandlerFor(node, "OnClick");
+  OnDblClick = NotifyHandlerFor(node, "OnDblClick");
+  const std::string onMouseDown = node.Word("OnMouseDown", ""), onMouseUp = node.Word("OnMouseUp", ""),
+                    onMouseMove = node.Word("OnMouseMove", "");
+  if (Owner) {
+    OnMouseDown = Owner->MouseHandler(onMouseDown);
+    OnMouseUp = Owner->MouseHandler(onMouseUp);
+    OnMouseMove = Owner->MouseMoveHandler(onMouseMove);
+  }
+}
 
 void TGraphicControl::CreateHandle(ControlParent& parent) {
   parent_ = parent.ParentHandle();
@@ -27,6 +45,22 @@ void TGraphicControl::SetBounds(int left, int top, int width, int height) {
 void TGraphicControl::StateChanged() {
   Invalidate(true);
   if (layer_) layer_->UpdateHints();
+}
+
+void TGraphicControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TGraphicControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TGraphicControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TGraphicControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
 }
 
 // WindowlessControls

@@ -6,15 +6,27 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/cursors.h"
 #include "platform/handles.h"
 
 class WindowlessControls;
 
 class TGraphicControl : public TControl {
  public:
+  TCursor Cursor = crDefault;
+  std::string Hint;
+  bool ShowHint = false;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown, OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+
+  // Adds what the window beneath makes of a windowless control: its cursor, its
+  // hint and the mouse.
+  void ReadLayout(const LayoutNode& node) override;
   void CreateHandle(ControlParent& parent) override;
   bool Owns(HWND) const override { return false; }
   // Draws the control; the device context's origin is the control's top left
@@ -23,6 +35,12 @@ class TGraphicControl : public TControl {
   void Invalidate(bool erase);
   HWND ParentWindow() const { return parent_; }
   void SetBounds(int left, int top, int width, int height) override;
+
+  // The mouse, as the parent routes it; positions relative to the control.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void DblClick();
 
  protected:
   void StateChanged() override;

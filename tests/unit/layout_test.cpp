@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
+#include "platform/fixed_properties.h"
 #include "platform/layout.h"
 
 namespace {
@@ -39,7 +42,7 @@ void ExpectControls(const LayoutNode& root, const ControlRow (&controls)[N]) {
     EXPECT_EQ(node.Integer("Height", -1), c.height) << c.name;
     EXPECT_EQ(node.Text("Caption", ""), c.caption) << c.name;
     EXPECT_EQ(node.Integer("TabOrder", -1), c.tabOrder) << c.name;
-    EXPECT_EQ(node.Text("OnClick", ""), c.onClick) << c.name;
+    EXPECT_EQ(node.Word("OnClick", ""), c.onClick) << c.name;
   }
 }
 
@@ -95,7 +98,7 @@ TEST(ParseLayout, RejectsMalformedTextWithTheLine) {
 TEST(FormLayouts, MainFormMenuHasTheEntriesInOrderWithTheDefaultFirst) {
   const LayoutNode root = LoadLayoutFile("MainForm.layout");
   EXPECT_EQ(root.className, "TMainForm");
-  EXPECT_EQ(root.Text("BorderStyle", ""), "bsToolWindow");
+  EXPECT_EQ(root.Word("BorderStyle", ""), "bsToolWindow");
   const LayoutNode* popup = root.Child("Popup");
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(popup->Flag("AutoPopup", true));
@@ -107,7 +110,7 @@ TEST(FormLayouts, MainFormMenuHasTheEntriesInOrderWithTheDefaultFirst) {
     EXPECT_EQ(item.name, names[i]);
     EXPECT_EQ(item.Text("Caption", ""), captions[i]);
     EXPECT_EQ(item.Flag("Default", false), i == 0) << names[i];
-    EXPECT_EQ(item.Text("OnClick", ""), i == 3 ? "" : "CommonMenuClick") << names[i];
+    EXPECT_EQ(item.Word("OnClick", ""), i == 3 ? "" : "CommonMenuClick") << names[i];
   }
   const LayoutNode* setup = root.Child("PrinterSetupDialog");
   ASSERT_NE(setup, nullptr);
@@ -124,9 +127,9 @@ TEST(FormLayouts, ChooserMatchesItsTable) {
   const LayoutNode root = LoadLayoutFile("FrScegli.layout");
   EXPECT_EQ(root.className, "TFrScegli");
   EXPECT_EQ(root.Text("Caption", ""), "Fotoscatto");
-  EXPECT_EQ(root.Text("BorderStyle", ""), "bsDialog");
-  EXPECT_EQ(root.Text("FormStyle", ""), "fsStayOnTop");
-  EXPECT_EQ(root.Text("Position", ""), "poScreenCenter");
+  EXPECT_EQ(root.Word("BorderStyle", ""), "bsDialog");
+  EXPECT_EQ(root.Word("FormStyle", ""), "fsStayOnTop");
+  EXPECT_EQ(root.Word("Position", ""), "poScreenCenter");
   EXPECT_EQ(root.Integer("ClientWidth", 0), 397);
   EXPECT_EQ(root.Integer("ClientHeight", 0), 99);
   EXPECT_EQ(root.Text("FontName", ""), "MS Sans Serif");
@@ -144,20 +147,20 @@ TEST(FormLayouts, ChooserMatchesItsTable) {
   EXPECT_TRUE(root.Child("Button4")->Flag("Cancel", false));
   EXPECT_TRUE(root.Child("Label1")->Flag("WordWrap", false));
   EXPECT_EQ(root.Child("Label1")->Integer("FontHeight", 0), -13);
-  EXPECT_EQ(root.Child("Bevel1")->Text("Shape", ""), "bsBottomLine");
+  EXPECT_EQ(root.Child("Bevel1")->Word("Shape", ""), "bsBottomLine");
 }
 
 TEST(FormLayouts, OptionsDialogMatchesItsTable) {
   const LayoutNode root = LoadLayoutFile("frOpzioni.layout");
   EXPECT_EQ(root.className, "TfrOpzioni");
   EXPECT_EQ(root.Text("Caption", ""), "Opzioni Fotoscatto");
-  EXPECT_EQ(root.Text("BorderStyle", ""), "bsToolWindow");
-  EXPECT_EQ(root.Text("FormStyle", "fsNormal"), "fsNormal");
-  EXPECT_EQ(root.Text("Position", ""), "poScreenCenter");
+  EXPECT_EQ(root.Word("BorderStyle", ""), "bsToolWindow");
+  EXPECT_EQ(root.Word("FormStyle", "fsNormal"), "fsNormal");
+  EXPECT_EQ(root.Word("Position", ""), "poScreenCenter");
   EXPECT_EQ(root.Integer("ClientWidth", 0), 293);
   EXPECT_EQ(root.Integer("ClientHeight", 0), 106);
-  EXPECT_EQ(root.Text("OnShow", ""), "FormShow");
-  EXPECT_EQ(root.Text("OnCreate", ""), "");
+  EXPECT_EQ(root.Word("OnShow", ""), "FormShow");
+  EXPECT_EQ(root.Word("OnCreate", ""), "");
   const ControlRow controls[] = {
       {"RadioGroup1", "TRadioGroup", 4, 8, 201, 93, " Azione: ", 0, ""},
       {"Button1", "TButton", 214, 12, 75, 25, "OK", 1, "Button1Click"},
@@ -175,45 +178,45 @@ TEST(FormLayouts, OptionsDialogMatchesItsTable) {
 TEST(FormLayouts, FlashNoticeMatchesItsTable) {
   const LayoutNode root = LoadLayoutFile("FlashForm.layout");
   EXPECT_EQ(root.className, "TFlashForm");
-  EXPECT_EQ(root.Text("BorderStyle", ""), "bsNone");
-  EXPECT_EQ(root.Text("FormStyle", ""), "fsStayOnTop");
+  EXPECT_EQ(root.Word("BorderStyle", ""), "bsNone");
+  EXPECT_EQ(root.Word("FormStyle", ""), "fsStayOnTop");
   EXPECT_EQ(root.Integer("ClientWidth", 0), 129);
   EXPECT_EQ(root.Integer("ClientHeight", 0), 63);
-  EXPECT_EQ(root.Text("OnCreate", ""), "FormCreate");
-  EXPECT_EQ(root.Text("OnClose", ""), "FormClose");
-  EXPECT_EQ(root.Text("OnDestroy", ""), "FormDestroy");
+  EXPECT_EQ(root.Word("OnCreate", ""), "FormCreate");
+  EXPECT_EQ(root.Word("OnClose", ""), "FormClose");
+  EXPECT_EQ(root.Word("OnDestroy", ""), "FormDestroy");
   const LayoutNode* image = root.Child("Animazione");
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->className, "TImage");
   EXPECT_EQ(image->Integer("Width", 0), 129);
   EXPECT_EQ(image->Integer("Height", 0), 63);
   EXPECT_TRUE(image->Flag("AutoSize", false));
-  EXPECT_EQ(image->Text("PictureResource", ""), "FLASHGIF");
+  EXPECT_EQ(image->Word("PictureResource", ""), "FLASHGIF");
   const LayoutNode* timer = root.Child("Timer1");
   ASSERT_NE(timer, nullptr);
   EXPECT_EQ(timer->Integer("Interval", 0), 500);
-  EXPECT_EQ(timer->Text("OnTimer", ""), "Timer1Timer");
+  EXPECT_EQ(timer->Word("OnTimer", ""), "Timer1Timer");
 }
 
 TEST(FormLayouts, AboutBoxMatchesItsTables) {
   const LayoutNode root = LoadLayoutFile("AboutForm.layout");
   EXPECT_EQ(root.name, "AboutForm");
   EXPECT_EQ(root.className, "TAboutForm");
-  EXPECT_EQ(root.Text("BorderStyle", ""), "bsNone");
-  EXPECT_TRUE(root.Strings("BorderIcons").empty());
+  EXPECT_EQ(root.Word("BorderStyle", ""), "bsNone");
+  EXPECT_TRUE(root.Words("BorderIcons").empty());
   ASSERT_NE(root.Find("BorderIcons"), nullptr);
   EXPECT_EQ(root.Integer("BorderWidth", 0), 1);
-  EXPECT_EQ(root.Text("Color", ""), "clNavy");
+  EXPECT_EQ(root.Word("Color", ""), "clNavy");
   EXPECT_TRUE(root.Flag("AutoSize", false));
   EXPECT_EQ(root.Integer("ClientWidth", 0), 750);
   EXPECT_EQ(root.Integer("ClientHeight", 0), 550);
   EXPECT_TRUE(root.Flag("KeyPreview", false));
-  EXPECT_EQ(root.Text("Position", "poDesigned"), "poDesigned");
-  EXPECT_EQ(root.Text("FormStyle", "fsNormal"), "fsNormal");
+  EXPECT_EQ(root.Word("Position", "poDesigned"), "poDesigned");
+  EXPECT_EQ(root.Word("FormStyle", "fsNormal"), "fsNormal");
   EXPECT_EQ(root.Integer("Left", 0), 197);
   EXPECT_EQ(root.Integer("Top", 0), 112);
-  EXPECT_EQ(root.Text("OnCreate", ""), "FormCreate");
-  EXPECT_EQ(root.Text("OnKeyDown", ""), "FormKeyDown");
+  EXPECT_EQ(root.Word("OnCreate", ""), "FormCreate");
+  EXPECT_EQ(root.Word("OnKeyDown", ""), "FormKeyDown");
 
   ASSERT_EQ(root.children.size(), 1u) << "the notebook holds everything";
   const LayoutNode& notebook = root.children[0];
@@ -263,11 +266,11 @@ TEST(FormLayouts, AboutBoxMatchesItsTables) {
     EXPECT_EQ(image.Integer("Top", -1), 0);
     EXPECT_EQ(image.Integer("Width", -1), 750);
     EXPECT_EQ(image.Integer("Height", -1), 550);
-    EXPECT_EQ(image.Text("Align", ""), "alClient");
+    EXPECT_EQ(image.Word("Align", ""), "alClient");
     EXPECT_TRUE(image.Flag("AutoSize", false));
-    EXPECT_EQ(image.Text("OnMouseDown", ""), "ImageMouseDown");
-    EXPECT_EQ(image.Text("PictureResource", ""), expected.resource);
-    EXPECT_EQ(image.Text("PictureFormat", ""), "JPEG");
+    EXPECT_EQ(image.Word("OnMouseDown", ""), "ImageMouseDown");
+    EXPECT_EQ(image.Word("PictureResource", ""), expected.resource);
+    EXPECT_EQ(image.Word("PictureFormat", ""), "JPEG");
     for (int a = 0; a < 3; ++a) {
       const LayoutNode& area = page.children[a + 1];
       const ControlRow& row = expected.areas[a];
@@ -277,7 +280,7 @@ TEST(FormLayouts, AboutBoxMatchesItsTables) {
       EXPECT_EQ(area.Integer("Top", -1), row.top) << row.name;
       EXPECT_EQ(area.Integer("Width", -1), row.width) << row.name;
       EXPECT_EQ(area.Integer("Height", -1), row.height) << row.name;
-      EXPECT_EQ(area.Text("OnClick", ""), row.onClick) << row.name;
+      EXPECT_EQ(area.Word("OnClick", ""), row.onClick) << row.name;
       EXPECT_EQ(area.Text("Hint", ""), expected.hints[a]) << row.name;
       EXPECT_TRUE(area.Flag("ShowHint", false)) << row.name;
       EXPECT_EQ(area.Find("Cursor"), nullptr) << row.name << ": the hand cursor is the default, never stored";
@@ -292,7 +295,139 @@ TEST(ParseLayout, KeepsTheLineOfEveryPropertyAndComponent) {
   EXPECT_EQ(root.properties.at(0).second.line, 2);
   EXPECT_EQ(root.children.at(0).line, 4);
   EXPECT_EQ(root.children.at(0).properties.at(0).second.line, 5);
-  EXPECT_EQ(LayoutErrorText(7, "what"), "Invalid form layout (line 7): what");
+  EXPECT_EQ(LayoutErrorText("", 7, "what"), "Invalid form layout (line 7): what");
+  EXPECT_EQ(LayoutErrorText("FrScegli", 7, "what"), "Invalid form layout FrScegli (line 7): what");
+}
+
+// The error a read of the one-property node "form L TL {\n  C TC {\n    P: value\n  }\n}" gives.
+std::string ReadError(const std::string& value, const std::function<void(const LayoutNode&)>& read) {
+  const LayoutNode root = ParseLayout("form L TL {\n  C TC {\n    P: " + value + "\n  }\n}\n", "L");
+  try {
+    read(root.children.at(0));
+    root.children.at(0).CheckAllRead();
+  } catch (const PlatformError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// A platform whose accessors fall back to a default for what they cannot use
+// leaves a form quietly other than its layout says.
+TEST(LayoutNode, AValueOfAnotherKindOrAFlagThatIsNotTrueOrFalseFailsNamingLayoutComponentAndProperty) {
+  using Read = std::function<void(const LayoutNode&)>;
+  const Read integer = [](const LayoutNode& n) { n.Integer("P", 0); };
+  const Read text = [](const LayoutNode& n) { n.Text("P", ""); };
+  const Read word = [](const LayoutNode& n) { n.Word("P", ""); };
+  const Read flag = [](const LayoutNode& n) { n.Flag("P", false); };
+  const Read choice = [](const LayoutNode& n) { n.Choice("P", {"alTop", "alClient"}, 0); };
+  const Read strings = [](const LayoutNode& n) { n.Strings("P"); };
+  const Read words = [](const LayoutNode& n) { n.Words("P"); };
+  const std::string at = "Invalid form layout L (line 3): C: ";
+  struct Case {
+    const char* value;
+    Read read;
+    std::string error;  // empty: taken
+  } cases[] = {
+      {"397", integer, ""},
+      {"\"397\"", integer, at + "P must be a number, not \"397\""},
+      {"bsDialog", integer, at + "P must be a number, not bsDialog"},
+      {"\"x\"", text, ""},
+      {"x", text, at + "P must be a text in quotes, not x"},
+      {"[\"x\"]", text, at + "P must be a text in quotes, not [\"x\"]"},
+      {"Button1Click", word, ""},
+      {"\"Button1Click\"", word, at + "P must be a name, not \"Button1Click\""},
+      {"True", flag, ""},
+      {"False", flag, ""},
+      {"Ture", flag, at + "P must be True or False, not Ture"},
+      {"true", flag, at + "P must be True or False, not true"},
+      {"1", flag, at + "P must be True or False, not 1"},
+      {"\"True\"", flag, at + "P must be True or False, not \"True\""},
+      {"alClient", choice, ""},
+      {"alCentre", choice, at + "P must be one of alTop, alClient, not alCentre"},
+      {"[\"a\", \"b\"]", strings, ""},
+      {"[\"a\", b]", strings, at + "P must be a list of texts in quotes, not [\"a\", b]"},
+      {"[akLeft, akTop]", words, ""},
+      {"[akLeft, 1]", words, at + "P must be a list of names, not [akLeft, 1]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadError(c.value, c.read), c.error) << c.value;
+  }
+}
+
+// A property that nothing asks for would otherwise be dropped without a word:
+// Defualt: True loads as a button that is not the default one, and of a property
+// set twice only the first counts.
+TEST(LayoutNode, APropertyNoAccessorTookFailsAtItsLine) {
+  const LayoutNode root = ParseLayout("form L TL {\n  B TButton {\n    Left: 4\n    Defualt: True\n  }\n}\n", "L");
+  const LayoutNode& button = root.children.at(0);
+  button.Integer("Left", 0);
+  button.Flag("Default", false);
+  try {
+    button.CheckAllRead();
+    ADD_FAILURE() << "Defualt was dropped";
+  } catch (const PlatformError& e) {
+    EXPECT_STREQ(e.what(), "Invalid form layout L (line 4): B: TButton has no property Defualt");
+  }
+  button.Take("Defualt");
+  EXPECT_NO_THROW(button.CheckAllRead()) << "every property taken";
+  EXPECT_EQ(root.Find("Caption"), nullptr);
+  EXPECT_NO_THROW(root.CheckAllRead()) << "a node with no properties";
+
+  const LayoutNode twice = ParseLayout("form L TL {\n  Left: 1\n  Left: 2\n}\n", "L");
+  EXPECT_EQ(twice.Integer("Left", 0), 1);
+  try {
+    twice.CheckAllRead();
+    ADD_FAILURE() << "the second Left was dropped";
+  } catch (const PlatformError& e) {
+    EXPECT_STREQ(e.what(), "Invalid form layout L (line 3): L: Left is set twice");
+  }
+}
+
+// A property the platform knows one value of must hold it: a layout that asks
+// for another would load and look as if it had been honoured.
+TEST(FixedProperties, HoldTheirOneValueOrFailWithTheReason) {
+  struct Case {
+    const char* className;
+    const char* property;
+    std::string error;  // empty: taken
+  } cases[] = {
+      {"TForm", "PixelsPerInch: 96", ""},
+      {"TForm", "PixelsPerInch: 120",
+       "PixelsPerInch must be 96, not 120: forms are laid out in the layout's pixels and never scaled"},
+      {"TForm", "OldCreateOrder: False", ""},
+      {"TForm", "OldCreateOrder: True",
+       "OldCreateOrder must be False, not True: OnCreate always runs once the form and all its components exist"},
+      {"TControl", "Anchors: [akLeft, akTop]", ""},
+      {"TControl", "Anchors: [akLeft, akTop, akRight]",
+       "Anchors must be [akLeft, akTop], not [akLeft, akTop, akRight]: a control keeps its place when its parent "
+       "changes size"},
+      {"TLabel", "AutoSize: False", ""},
+      {"TLabel", "AutoSize: True",
+       "AutoSize must be False, not True: a label keeps the bounds its layout gives and is never fitted to its text"},
+      {"TBevel", "Shape: bsBottomLine", ""},
+      {"TBevel", "Shape: bsFrame",
+       "Shape must be bsBottomLine, not bsFrame: a bevel is drawn as one etched line along its bottom edge"},
+      {"TRadioGroup", "Columns: 1", ""},
+      {"TRadioGroup", "Columns: \"1\"", "Columns must be 1, not \"1\": the buttons of a radio group stand in one column"},
+      {"TPopupMenu", "AutoPopup: False", ""},
+      {"TPopupMenu", "AutoPopup: True",
+       "AutoPopup must be False, not True: a popup menu opens only when the program calls Popup"},
+  };
+  for (const Case& c : cases) {
+    const LayoutNode root = ParseLayout(std::string("form L TL {\n  ") + c.property + "\n}\n", "L");
+    std::string error;
+    try {
+      ReadFixedProperties(root, c.className);
+      root.CheckAllRead();
+    } catch (const PlatformError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error.empty() ? "" : "Invalid form layout L (line 2): L: " + c.error) << c.property;
+  }
+  // Each class takes only its own: a form's PixelsPerInch means nothing on a label.
+  const LayoutNode root = ParseLayout("form L TL {\n  PixelsPerInch: 96\n}\n", "L");
+  ReadFixedProperties(root, "TLabel");
+  EXPECT_THROW(root.CheckAllRead(), PlatformError);
 }
 
 }  // namespace

@@ -37,12 +37,13 @@ class CountingOwner : public ComponentOwner {
   mutable std::vector<std::string> calls;
 };
 
-// The area of the only component of a one-component layout, read with its owner.
+// The area of the only component of a one-component layout, read with its owner
+// as a form reads it.
 void ReadArea(TDHyperArea& area, CountingOwner& owner, const std::string& settings) {
-  const LayoutNode root = ParseLayout("form F TF {\n  Area TDHyperArea {\n" + settings + "  }\n}\n");
+  const LayoutNode root = ParseLayout("form F TF {\n  Area TDHyperArea {\n" + settings + "  }\n}\n", "F");
   area.Name = "Area";
   area.Owner = &owner;
-  area.ReadLayout(root.children.at(0));
+  ReadComponentLayout(area, root.children.at(0));
 }
 
 // A white 24-bit picture the area paints on, with its origin at the area's corner.
@@ -91,7 +92,6 @@ TEST(HyperArea, ANewAreaIs100By100WithTheHandCursorVisibleAndEnabled) {
   EXPECT_TRUE(area.Enabled());
   EXPECT_FALSE(area.ShowHint);
   EXPECT_EQ(area.Align, TAlign::alNone);
-  EXPECT_EQ(area.Anchors, akLeft | akTop);
   EXPECT_EQ(area.Tag, 0);
   EXPECT_EQ(SystemCursor(area.Cursor), LoadCursorA(nullptr, IDC_HAND));
 }
@@ -105,7 +105,7 @@ TEST(HyperArea, VersionReadsOnePointZeroWhateverIsWritten) {
   }
 }
 
-TEST(HyperArea, PaintsNothingAtRunTimeAndADottedRectangleInADesigner) {
+TEST(HyperArea, PaintsNothingAtRunTimeAndADottedRectangleWhenDesigning) {
   TDHyperArea area;
   area.SetBounds(0, 0, 40, 20);
   Canvas runTime(60, 40);
@@ -157,7 +157,7 @@ TEST(HyperArea, ALayoutSetsItsPublishedProperties) {
   ReadArea(area, owner,
            "    Tag: 7\n    Left: 43\n    Top: 129\n    Width: 44\n    Height: 30\n"
            "    Hint: \"Click here\"\n    ShowHint: True\n    Visible: False\n    Enabled: False\n"
-           "    Align: alNone\n    Anchors: [akLeft, akBottom]\n    Constraints.MaxWidth: 40\n"
+           "    Align: alNone\n    Anchors: [akLeft, akTop]\n    Constraints.MaxWidth: 40\n"
            "    OnClick: Clicked\n    OnDblClick: Twice\n    OnMouseDown: Down\n    OnMouseMove: Moved\n"
            "    OnMouseUp: Up\n");
   EXPECT_EQ(area.Tag, 7);
@@ -169,7 +169,6 @@ TEST(HyperArea, ALayoutSetsItsPublishedProperties) {
   EXPECT_TRUE(area.ShowHint);
   EXPECT_FALSE(area.Visible());
   EXPECT_FALSE(area.Enabled());
-  EXPECT_EQ(area.Anchors, akLeft | akBottom);
   area.Click();
   area.DblClick();
   area.MouseDown(TMouseButton::mbLeft, 0, 1, 1);
@@ -179,9 +178,11 @@ TEST(HyperArea, ALayoutSetsItsPublishedProperties) {
 }
 
 TEST(HyperArea, AnyOtherPropertyInALayoutIsAnErrorNamingItsLine) {
-  // Version is published but never stored; the others belong to other controls.
+  // Version is published but never stored; the others belong to other controls,
+  // and an anchor other than the top left corner is one the platform never applies.
   for (const char* property : {"Version: \"1.0\"", "Caption: \"x\"", "Color: clNavy", "TabOrder: 1",
-                               "FontName: \"Arial\"", "PopupMenu: Popup", "Constraints.Bogus: 1"}) {
+                               "FontName: \"Arial\"", "PopupMenu: Popup", "Constraints.Bogus: 1",
+                               "Anchors: [akLeft, akBottom]"}) {
     CountingOwner owner;
     TDHyperArea area;
     try {

@@ -1,6 +1,7 @@
 // The program's own forms in this process, with the program's resources: what the
 // application keeps of a form that does not load, and the options dialog when the
-// registry refuses to store. A second thread plays the user.
+// registry refuses to store. A second thread plays the user. Windows of the tests'
+// own layouts show what the program's forms do not.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -150,6 +151,42 @@ TEST(ApplicationForms, AFormThatFailsToLoadIsNotKeptAndItsWindowIsGone) {
   EXPECT_EQ(ErrorText([] { Application().CreateForm<ChooserWith<kRight>>(); }), kNoError);
   EXPECT_EQ(Application().FormCount(), before + 1);
   Application().DestroyForms();
+}
+
+// A form of one of the tests' own layouts: nothing but its window.
+class PlainForm : public TForm {
+ public:
+  explicit PlainForm(const char* layout) : TForm(layout) {}
+};
+
+// Catches a platform that gives every window of a border style the same title
+// bar whatever BorderIcons says, or shows every form normal whatever its
+// WindowState.
+TEST(FormWindows, BorderIconsGiveTheTitleBarButtonsAndWindowStateHowTheFormShows) {
+  StartApplication();
+  struct Case {
+    const char* layout;
+    DWORD present, absent;  // window styles
+    bool minimized, maximized;
+  } cases[] = {
+      {"SingleWithAllButtons", WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, false, false},
+      {"SingleWithSystemMenuOnly", WS_SYSMENU, WS_MINIMIZEBOX | WS_MAXIMIZEBOX, false, false},
+      {"ToolWindowWithNoButtons", WS_CAPTION, WS_SYSMENU, false, false},
+      {"Minimized", WS_SYSMENU, 0, true, false},
+      {"Maximized", WS_SYSMENU | WS_MAXIMIZEBOX, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    PlainForm form(c.layout);
+    ASSERT_EQ(ErrorText([&] { form.Load(); }), kNoError) << c.layout;
+    form.Show();
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(form.Handle(), GWL_STYLE));
+    EXPECT_EQ(style & c.present, c.present) << c.layout;
+    EXPECT_EQ(style & c.absent, 0u) << c.layout;
+    EXPECT_EQ(IsIconic(form.Handle()) != FALSE, c.minimized) << c.layout;
+    EXPECT_EQ(IsZoomed(form.Handle()) != FALSE, c.maximized) << c.layout;
+    form.Hide();
+    form.BeforeDestruction();
+  }
 }
 
 LONG WINAPI RefuseToStore(HKEY, LPCSTR, DWORD, DWORD, const BYTE*, DWORD) { return ERROR_ACCESS_DENIED; }

@@ -1,0 +1,21 @@
+#pragma once
+// A timer: it has no window; it ticks on its owner form's window every Interval
+// milliseconds while enabled.
+
+#include <windows.h>
+
+#include "platform/component.h"
+
+class TTimer : public TComponent {
+ public:
+  unsigned Interval = 1000;
+  TNotifyEvent OnTimer;
+  void ReadLayout(const LayoutNode& node) override;
+  void SetEnabled(bool enabled);
+  bool Enabled() const { return enabled_; }
+  ~TTimer() override;
+
+ private:
+  bool enabled_ = true;
+  UINT_PTR id_ = 0;
+};
