@@ -216,17 +216,30 @@ class Process {
 };
 
 // The process a finished one started: an uninstaller runs on as a copy of itself
-// in the temporary folder, so that it can delete its own file.
+// in the temporary folder, so that it can delete its own file. Under load the copy
+// may not be found by its parent; it is then found by the name it runs under.
 Process ChildOf(DWORD parent) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   PROCESSENTRY32 entry = {};
   entry.dwSize = sizeof entry;
   DWORD child = 0;
+  DWORD namedCopy = 0;
   for (BOOL more = Process32First(snapshot, &entry); more && !child; more = Process32Next(snapshot, &entry)) {
-    if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent) child = entry.th32ProcessID;
+    if (entry.th32ProcessID == parent || entry.th32ProcessID == GetCurrentProcessId()) continue;
+    if (entry.th32ParentProcessID == parent) child = entry.th32ProcessID;
+    if (lstrcmpiA(entry.szExeFile, "Au_.exe") == 0) namedCopy = entry.th32ProcessID;
   }
   CloseHandle(snapshot);
+  if (!child) child = namedCopy;
   return child ? Process::Open(child) : Process();
+}
+
+// True while an installer or an uninstaller runs: they hold this mutex.
+bool SetupRunning() {
+  HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, "Fotoscatto_Installazione_Dravonel");
+  if (!mutex) return false;
+  CloseHandle(mutex);
+  return true;
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
@@ -243,9 +256,13 @@ Process StartUninstaller(const std::string& arguments) {
 }
 
 // The exit code of the uninstaller's copy; 0 also when it was over before it could be seen.
+// Returns once no installer or uninstaller runs any more, so that the next one
+// is not refused as a second setup.
 DWORD RunUninstaller(const std::string& arguments) {
   Process copy = StartUninstaller(arguments);
-  return copy ? copy.Wait(120000) : 0;
+  const DWORD code = copy ? copy.Wait(120000) : 0;
+  WaitFor([] { return !SetupRunning(); }, 30000);
+  return code;
 }
 
 struct Copy {
@@ -449,9 +466,33 @@ class Setup : public ::testing::Test {
     RemoveDirectoryA(InstallDir().c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, kUninstallKey);
     DeleteSettingsKey();
-    ASSERT_FALSE(Exists(InstallDir()));
+    ASSERT_FALSE(Exists(InstallDir())) << "left: " << Listing(InstallDir()) << "; running: " << Processes();
   }
   void TearDown() override { EndRunningCopies(); }
+
+  // What a failed clean-up left, for its message.
+  static std::string Listing(const std::string& folder) {
+    std::string names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      names += std::string(found.cFileName) + " ";
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+  }
+  static std::string Processes() {
+    std::string names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+      names += std::string(entry.szExeFile) + " ";
+    }
+    CloseHandle(snapshot);
+    return names + (SetupRunning() ? "(a setup holds its mutex)" : "");
+  }
 
   static void InstallSilently() {
     ASSERT_EQ(RunSetup("/S"), 0u);
