@@ -8,7 +8,7 @@
 #                                    the portable zip
 #   check-reproducible.sh --relink   the cheap form: links Fotoscatto.exe once more in
 #                                    build/windows-relink and compares it with the one
-#                                    in build/windows (which must be built)
+#                                    in build/windows (configured by build.sh)
 #
 # Prints each file's SHA-256 and, for a file that differs, its first differing
 # offset. Exits 0 when all are identical. Needs what scripts/build.sh needs; the
@@ -47,7 +47,9 @@ PY
 
 if [ "${1:-}" = "--relink" ]; then
   first="$root/build/windows/shell/Fotoscatto.exe"
-  [ -f "$first" ] || { echo "check-reproducible: build $first first (scripts/build.sh)" >&2; exit 2; }
+  [ -f "$root/build/windows/build.ninja" ] || { echo "check-reproducible: run scripts/build.sh first" >&2; exit 2; }
+  # Up to date first: a commit since the last build changes the time stamp.
+  cmake --build "$root/build/windows" -j "$jobs" --target Fotoscatto >/dev/null
   second_dir="$root/build/windows-relink"
   configure_windows "$root" "$second_dir" -DFOTOSCATTO_TESTS=OFF
   rm -f "$second_dir/shell/Fotoscatto.exe"

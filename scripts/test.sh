@@ -11,6 +11,10 @@ FOTOSCATTO_WERROR=ON bash scripts/build.sh >build.log 2>&1 || { tail -n 60 build
 rm -rf build/native/reports build/windows/reports
 mkdir -p build/native/reports build/windows/reports
 status=0
+# The shipped program, linked a second time in a build folder of its own, must
+# come out byte for byte the same (scripts/check-reproducible.sh has the full check).
+bash scripts/check-reproducible.sh --relink || status=1
+
 (cd build/native && ctest --output-on-failure -j "$(nproc)") || status=1
 # Under Wine, the entries side by side, each in a test bed of its own (its own
 # display, Wine prefix, scratch folder and, for those labelled printer, its own
