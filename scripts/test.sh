@@ -28,5 +28,14 @@ memory_jobs=$(awk '/^MemAvailable:/ { print int($2 / (700 * 1024)) }' /proc/memi
 jobs=${FOTOSCATTO_TEST_JOBS:-$jobs}
 (cd build/windows && ctest --output-on-failure --timeout 900 -j "$jobs") || status=1
 
-python3 scripts/summarize-tests.py build/native/reports build/windows/reports || status=1
+# The Windows program and its tests built with clang as well, warnings as errors;
+# its tests that need neither a printer nor the whole program run under Wine.
+rm -rf build/windows-clang/reports
+if bash scripts/build-clang.sh >build-clang.log 2>&1; then
+  (cd build/windows-clang && ctest --output-on-failure --timeout 900 -j "$jobs" -R "^(unit|win|form)_tests$") || status=1
+else
+  tail -n 60 build-clang.log; echo "clang build failed"; status=1
+fi
+
+python3 scripts/summarize-tests.py build/native/reports build/windows/reports build/windows-clang/reports || status=1
 exit $status
