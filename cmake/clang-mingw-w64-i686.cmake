@@ -1,15 +1,12 @@
 # Cross-compiling for 32-bit Windows with Debian's clang instead of gcc: a second
 # compiler over the same mingw-w64 headers, import libraries, libstdc++ and GNU ld
 # as mingw-w64-i686.cmake uses, so that the code is held to what both accept.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-set(TOOLCHAIN_PREFIX i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-i686.cmake)
 
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET ${TOOLCHAIN_PREFIX})
 set(CMAKE_CXX_COMPILER_TARGET ${TOOLCHAIN_PREFIX})
-set(CMAKE_RC_COMPILER ${TOOLCHAIN_PREFIX}-windres)
 
 # clang looks for gcc's own folder (libstdc++'s headers, libgcc, crtbegin.o) only
 # under a plain version number, and Debian's is named "12-posix": name it. gcc's
@@ -27,14 +24,3 @@ set(CMAKE_CXX_FLAGS_INIT "-B${gcc_dir} -isystem ${gcc_dir}/include/c++ -isystem 
 foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT "-L${gcc_dir} -pthread")
 endforeach()
-
-list(APPEND CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-find_program(WINE_PROGRAM wine)
-if(WINE_PROGRAM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
-endif()
