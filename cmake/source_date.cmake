@@ -21,10 +21,11 @@ else()
                     RESULT_VARIABLE failed ERROR_QUIET)
     if(NOT failed AND commit_time MATCHES "^[0-9]+$")
       set(FOTOSCATTO_SOURCE_DATE_EPOCH "${commit_time}")
-      # A new commit or a checkout moves HEAD (or the branch it names): configure
-      # again then, so that the stamp follows the commit without a clean build.
+      # A new commit or a checkout moves HEAD (or the branch it names, loose or
+      # packed) and writes HEAD's log: configure again then, so that the stamp
+      # follows the commit without a clean build.
       execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" rev-parse --path-format=absolute
-                              --git-path HEAD --git-path packed-refs
+                              --git-path HEAD --git-path logs/HEAD --git-path packed-refs
                       OUTPUT_VARIABLE git_files OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
       execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" symbolic-ref -q HEAD
                       OUTPUT_VARIABLE branch_ref OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
