@@ -22,8 +22,13 @@ function(fotoscatto_delay_load target scope)
     message(FATAL_ERROR "fotoscatto_delay_load: only for Windows targets")
   endif()
 
-  get_filename_component(tool_prefix "${CMAKE_C_COMPILER}" NAME)
-  string(REGEX REPLACE "-gcc.*$" "" tool_prefix "${tool_prefix}")
+  # The binutils of the target: clang names it, gcc carries it in its own name.
+  if(CMAKE_C_COMPILER_TARGET)
+    set(tool_prefix "${CMAKE_C_COMPILER_TARGET}")
+  else()
+    get_filename_component(tool_prefix "${CMAKE_C_COMPILER}" NAME)
+    string(REGEX REPLACE "-gcc.*$" "" tool_prefix "${tool_prefix}")
+  endif()
   find_program(FOTOSCATTO_DLLTOOL NAMES ${tool_prefix}-dlltool dlltool REQUIRED)
   find_program(FOTOSCATTO_NM NAMES ${tool_prefix}-nm nm REQUIRED)
 

@@ -22,5 +22,13 @@ set(CPACK_FOTOSCATTO_PORTABLE_NAME Fotoscatto-${PROJECT_VERSION}-portable)
 set(FOTOSCATTO_SETUP_PACKAGE ${CPACK_PACKAGE_DIRECTORY}/${CPACK_FOTOSCATTO_SETUP_NAME}.exe)
 set(FOTOSCATTO_PORTABLE_PACKAGE ${CPACK_PACKAGE_DIRECTORY}/${CPACK_FOTOSCATTO_PORTABLE_NAME}.zip)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packaging/package-names.cmake)
+# The same bytes from every build of one commit: file times from the source date,
+# and no builder's user and group ids in the zip.
+set(CPACK_FOTOSCATTO_SOURCE_DATE_EPOCH "${FOTOSCATTO_SOURCE_DATE_EPOCH}")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/packaging/source-date.cmake)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(CPACK_FOTOSCATTO_PYTHON "${Python3_EXECUTABLE}")
+set(CPACK_FOTOSCATTO_ZIP_OWNER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/packaging/zip_owner.py)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/packaging/zip-owner.cmake)
 
 include(CPack)

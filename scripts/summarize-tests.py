@@ -4,7 +4,7 @@ import os
 import sys
 import xml.etree.ElementTree as ET
 
-labels = {"native": "native", "windows": "wine"}
+labels = {"native": "native", "windows": "wine", "windows-clang": "wine, clang build"}
 total_passed = total_failed = total_skipped = 0
 for folder in sys.argv[1:]:
     label = labels.get(os.path.basename(os.path.dirname(folder.rstrip("/"))), folder)

@@ -11,6 +11,10 @@ FOTOSCATTO_WERROR=ON bash scripts/build.sh >build.log 2>&1 || { tail -n 60 build
 rm -rf build/native/reports build/windows/reports
 mkdir -p build/native/reports build/windows/reports
 status=0
+# The shipped program, linked a second time in a build folder of its own, must
+# come out byte for byte the same (scripts/check-reproducible.sh has the full check).
+bash scripts/check-reproducible.sh --relink || status=1
+
 (cd build/native && ctest --output-on-failure -j "$(nproc)") || status=1
 # Under Wine, the entries side by side, each in a test bed of its own (its own
 # display, Wine prefix, scratch folder and, for those labelled printer, its own
@@ -24,5 +28,14 @@ memory_jobs=$(awk '/^MemAvailable:/ { print int($2 / (700 * 1024)) }' /proc/memi
 jobs=${FOTOSCATTO_TEST_JOBS:-$jobs}
 (cd build/windows && ctest --output-on-failure --timeout 900 -j "$jobs") || status=1
 
-python3 scripts/summarize-tests.py build/native/reports build/windows/reports || status=1
+# The Windows program and its tests built with clang as well, warnings as errors;
+# its tests that need neither a printer nor the whole program run under Wine.
+rm -rf build/windows-clang/reports
+if bash scripts/build-clang.sh >build-clang.log 2>&1; then
+  (cd build/windows-clang && ctest --output-on-failure --timeout 900 -j "$jobs" -R "^(unit|win|form)_tests$") || status=1
+else
+  tail -n 60 build-clang.log; echo "clang build failed"; status=1
+fi
+
+python3 scripts/summarize-tests.py build/native/reports build/windows/reports build/windows-clang/reports || status=1
 exit $status
