@@ -5,32 +5,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
 #include "tests/unit/simulated_clock.h"
+#include "tests/win/clipboard_text.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"
 
 namespace {
-
-HGLOBAL TextHandle(const std::string& text) {
-  HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  std::memcpy(GlobalLock(data), text.c_str(), text.size() + 1);
-  GlobalUnlock(data);
-  return data;
-}
-
-std::string TextOnClipboard() {
-  std::string text;
-  if (!OpenClipboard(nullptr)) return "<cannot open>";
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
 
 // The calls of this thread (the one under test) go through the counter; the
 // holder's own thread calls the real one.
