@@ -14,10 +14,10 @@ namespace {
 TEST(RetryFor, TriesEveryIntervalUntilSuccessOrTheLimitAndNeverPastIt) {
   struct Case {
     const char* what;
-    std::uint32_t start;       // the clock at the first try
-    int succeedsAtTry;         // 0: never
-    std::uint32_t tryCostMs;   // what each try itself takes
-    std::uint32_t oversleepMs; // how much longer than asked each wait takes
+    std::uint32_t start;        // the clock at the first try
+    int succeedsAtTry;          // 0: never
+    std::uint32_t tryCostMs;    // what each try itself takes
+    std::uint32_t oversleepMs;  // how much longer than asked each wait takes
     bool succeeds;
     int tries;
     std::uint32_t lastTryAtMs;  // after the first one
@@ -26,7 +26,8 @@ TEST(RetryFor, TriesEveryIntervalUntilSuccessOrTheLimitAndNeverPastIt) {
       {"free on the fourth try: three waits of 10 ms", 1000, 4, 0, 0, true, 4, 30},
       {"free on the last try, at 500 ms", 1000, 51, 0, 0, true, 51, 500},
       {"never free: tries at 0, 10, ... 500 ms, 51 in all", 1000, 0, 0, 0, false, 51, 500},
-      {"waits that take 16 ms, as on a coarse system timer: one try just past the limit", 1000, 0, 0, 6, false, 33, 506},
+      {"waits that take 16 ms, as on a coarse system timer: one try just past the limit", 1000, 0, 0, 6, false, 33,
+       506},
       {"a try that takes 200 ms: three tries, the last past 400 ms", 1000, 0, 200, 0, false, 3, 420},
       {"the millisecond count wraps around during the retries", 0xFFFFFF00u, 0, 0, 0, false, 51, 500},
   };
