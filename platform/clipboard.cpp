@@ -4,9 +4,19 @@
 
 namespace {
 
+// Sleep dispatches nothing, not even messages sent from other threads: a tray
+// click or a hot key waits in the queue until the clipboard is open or given up.
+class SystemRetryClock : public RetryClock {
+ public:
+  std::uint32_t NowMs() override { return GetTickCount(); }
+  void WaitMs(std::uint32_t ms) override { Sleep(ms); }
+};
+
 class OpenClipboardGuard {
  public:
-  explicit OpenClipboardGuard(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
+  OpenClipboardGuard(HWND owner, RetryClock& clock)
+      : open_(RetryFor([owner] { return OpenClipboard(owner) != FALSE; }, TClipboard::kOpenRetryIntervalMs,
+                       TClipboard::kOpenRetryLimitMs, clock)) {}
   ~OpenClipboardGuard() {
     if (open_) CloseClipboard();
   }
@@ -21,7 +31,8 @@ class OpenClipboardGuard {
 }  // namespace
 
 void TClipboard::SetAsHandle(UINT format, HANDLE data) {
-  OpenClipboardGuard clipboard(owner_);
+  SystemRetryClock systemClock;
+  OpenClipboardGuard clipboard(owner_, clock_ ? *clock_ : systemClock);
   if (!clipboard.IsOpen()) throw PlatformError("Cannot open clipboard");
   EmptyClipboard();
   // The clipboard was opened and emptied; it closes again on the way out.

@@ -5,6 +5,9 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
+#include <string>
+
 #include "tests/e2e/driver.h"
 #include "tests/printer_presence.h"
 
@@ -273,19 +276,115 @@ TEST_F(ResidentProgram, WhileAnErrorBoxIsUpTheTrayIconStillCaptures) {
   EXPECT_EQ(TakeErrorBox(program), "There is no default printer currently selected");
 }
 
+// What became of a capture sent to the clipboard: "delivered" once the clipboard
+// has changed, or the text of the error box, whichever comes first; "" for neither.
+std::string ClipboardOutcome(const Program& program, DWORD sequenceBefore) {
+  std::string outcome;
+  WaitFor([&] {
+    if (program.FindWindowOf("#32770", "Fotoscatto")) {
+      outcome = TakeErrorBox(program, 0);
+      return true;
+    }
+    if (GetClipboardSequenceNumber() == sequenceBefore) return false;
+    outcome = "delivered";
+    return true;
+  });
+  return outcome;
+}
+
+void ExpectTheScreenOnTheClipboard(const std::string& what) {
+  Image image;
+  ASSERT_TRUE(ReadClipboardBitmap(image)) << what;
+  EXPECT_EQ(image.width, GetSystemMetrics(SM_CXSCREEN)) << what;
+  EXPECT_EQ(image.height, GetSystemMetrics(SM_CYSCREEN)) << what;
+}
+
+// The next capture starts, and by the time its chooser is up no error box of the
+// capture before is left over.
+void ExpectTheNextCaptureToStartWithNoErrorBox(Program& program, HWND chooser) {
+  ASSERT_TRUE(chooser) << "the next capture must start";
+  EXPECT_EQ(program.FindWindowOf("#32770", "Fotoscatto"), nullptr) << "no error box";
+  ClickButton(chooser, "Annulla");
+}
+
+// Fault caught: a capture lost whenever a clipboard manager holds the clipboard
+// for a moment, because the program tried to open it only once.
+TEST_F(ResidentProgram, ClipboardHeldByAnotherProgramFor100MsWhenTheCaptureArrivesGetsThePicture) {
+  Program program("", true, TraceAvailable() ? "+clipboard" : "");
+  HWND chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
+  BusyClipboardProgram holder(BusyClipboardProgram::Mode::HoldUntilReleased, 100);
+  ASSERT_TRUE(holder.Started());
+  const DWORD sequence = GetClipboardSequenceNumber();
+  ClickButton(chooser, "&Appunti");
+  // The 100 ms run from the program's first try, as its trace shows it.
+  if (TraceAvailable()) {
+    EXPECT_TRUE(WaitFor([&] { return TracedClipboardOpens(program.Trace()) >= 1; }));
+  }
+  holder.Release();
+  EXPECT_EQ(ClipboardOutcome(program, sequence), "delivered");
+  ASSERT_TRUE(holder.WaitForExit());
+  if (TraceAvailable()) {
+    EXPECT_GT(TracedClipboardOpens(program.Trace()), 1) << "it tried again";
+  }
+  ExpectTheScreenOnTheClipboard("after the holder let go");
+  ExpectTheNextCaptureToStartWithNoErrorBox(program, CaptureToChooser(program));
+}
+
+// Fault caught: retries without end (the program hangs as long as another program
+// keeps the clipboard), or none, or an error that leaves the next capture stuck.
 TEST_F(ResidentProgram, BusyClipboardGivesAnErrorBoxAndTheNextCaptureWorks) {
-  Program program;
+  Program program("", true, TraceAvailable() ? "+clipboard" : "");
+  HWND chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
   {
-    ClipboardHolder holder;
-    HWND chooser = CaptureToChooser(program);
-    ASSERT_TRUE(chooser);
+    BusyClipboardProgram holder(BusyClipboardProgram::Mode::Hold, 3000);
+    ASSERT_TRUE(holder.Started());
     ClickButton(chooser, "&Appunti");
     EXPECT_EQ(TakeErrorBox(program), "Cannot open clipboard");
+    ASSERT_TRUE(holder.WaitForExit());
   }
-  HWND chooser = CaptureToChooser(program);
+  if (TraceAvailable()) {
+    const int tries = TracedClipboardOpens(program.Trace());
+    EXPECT_GT(tries, 1) << "it tried again";
+    EXPECT_LE(tries, 51) << "every 10 ms for 500 ms at most";
+  }
+  EXPECT_EQ(ClipboardText(), "before") << "nothing delivered";
+  chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser) << "the next capture must start";
+  const DWORD sequence = GetClipboardSequenceNumber();
   ClickButton(chooser, "&Appunti");
-  EXPECT_TRUE(WaitForClipboardChange());
+  EXPECT_EQ(ClipboardOutcome(program, sequence), "delivered");
+  ExpectTheScreenOnTheClipboard("the next capture");
+}
+
+// Fault caught: a busy clipboard manager that lets the program in between its own
+// opens gets a half-done delivery, a second error, or a hang.
+TEST_F(ResidentProgram, AClipboardManagerOpeningAndClosingItInATightLoopLetsTheCaptureInOrGivesTheError) {
+  Program program;
+  int delivered = 0, refused = 0;
+  for (int round = 1; round <= 3; ++round) {
+    const std::string what = "round " + std::to_string(round);
+    PutTextOnClipboard("before");
+    HWND chooser = CaptureToChooser(program);
+    ASSERT_TRUE(chooser) << what;
+    BusyClipboardProgram manager(BusyClipboardProgram::Mode::Churn, 2000);
+    ASSERT_TRUE(manager.Started()) << what;
+    const DWORD sequence = GetClipboardSequenceNumber();
+    ClickButton(chooser, "&Appunti");
+    const std::string outcome = ClipboardOutcome(program, sequence);
+    ASSERT_TRUE(manager.WaitForExit()) << what;
+    if (outcome == "delivered") {
+      ++delivered;
+      ExpectTheScreenOnTheClipboard(what);
+    } else {
+      ++refused;
+      EXPECT_EQ(outcome, "Cannot open clipboard") << what;
+      EXPECT_EQ(ClipboardText(), "before") << what << ": nothing half done";
+    }
+  }
+  std::printf("tight-loop manager: %d delivered, %d refused\n", delivered, refused);
+  ExpectTheNextCaptureToStartWithNoErrorBox(program, CaptureToChooser(program));
 }
 
 TEST_F(ResidentProgram, UnwritableFileGivesCannotCreateFileWithTheName) {

@@ -635,14 +635,69 @@ bool ReadClipboardBitmap(Image& out) {
   return ok;
 }
 
-ClipboardHolder::ClipboardHolder() {
-  window_ = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  OpenClipboard(window_);
+namespace {
+
+std::string EventName(const char* what) {
+  static int made = 0;
+  return "FotoscattoTestClipboard-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made) + "-" +
+         what;
 }
 
-ClipboardHolder::~ClipboardHolder() {
-  CloseClipboard();
-  DestroyWindow(window_);
+}  // namespace
+
+BusyClipboardProgram::BusyClipboardProgram(Mode mode, DWORD ms) {
+  const char* holder = std::getenv("FOTOSCATTO_CLIPBOARD_HOLDER");
+  if (!holder) return;
+  const std::string readyName = EventName("ready");
+  ready_ = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
+  std::string command = "\"" + std::string(holder) + "\" " + (mode == Mode::Churn ? "churn " : "hold ") + readyName +
+                        " " + std::to_string(ms);
+  if (mode == Mode::HoldUntilReleased) {
+    const std::string releaseName = EventName("release");
+    release_ = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
+    command += " " + releaseName;
+  }
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) return;
+  HANDLE either[] = {ready_, info_.hProcess};
+  started_ = WaitFor([&] { return WaitForMultipleObjects(2, either, FALSE, 0) != WAIT_TIMEOUT; }) &&
+             WaitForSingleObject(ready_, 0) == WAIT_OBJECT_0;
+}
+
+BusyClipboardProgram::~BusyClipboardProgram() {
+  if (info_.hProcess) {
+    if (Running()) TerminateProcess(info_.hProcess, 99);
+    WaitForSingleObject(info_.hProcess, 5000);
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+  }
+  if (ready_) CloseHandle(ready_);
+  if (release_) CloseHandle(release_);
+}
+
+bool BusyClipboardProgram::Running() const {
+  return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void BusyClipboardProgram::Release() const {
+  if (release_) SetEvent(release_);
+}
+
+bool BusyClipboardProgram::WaitForExit(DWORD timeoutMs) const {
+  if (!info_.hProcess || !WaitFor([this] { return !Running(); }, timeoutMs)) return false;
+  DWORD code = 1;
+  GetExitCodeProcess(info_.hProcess, &code);
+  return code == 0;
+}
+
+int TracedClipboardOpens(const std::string& trace) {
+  int opens = 0;
+  const std::string call = ":NtUserOpenClipboard ";
+  for (std::size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1)) ++opens;
+  return opens;
 }
 
 bool ReadBmpFile(const std::string& path, Image& out, std::vector<std::uint8_t>* headers) {

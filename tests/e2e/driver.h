@@ -147,15 +147,37 @@ bool ReadClipboardBitmap(Image& out);
 // that polled by opening it could hold it just as the program opens it to deliver.
 bool WaitForClipboardChange(DWORD timeoutMs = 10000);
 
-// Holds the clipboard open from the test's process, as a busy program would.
-class ClipboardHolder {
+// Another program that keeps the clipboard busy, as a clipboard manager does
+// (clipboard_holder): it holds the clipboard open, or opens and closes it in a
+// tight loop. The constructor returns once it holds it, or has begun its loop.
+class BusyClipboardProgram {
  public:
-  ClipboardHolder();
-  ~ClipboardHolder();
+  enum class Mode {
+    Hold,               // for ms from when it has the clipboard
+    HoldUntilReleased,  // until Release(), then ms more
+    Churn,              // opens and closes it for ms
+  };
+  BusyClipboardProgram(Mode mode, DWORD ms);
+  ~BusyClipboardProgram();
+  BusyClipboardProgram(const BusyClipboardProgram&) = delete;
+  BusyClipboardProgram& operator=(const BusyClipboardProgram&) = delete;
+
+  bool Started() const { return started_; }
+  bool Running() const;
+  void Release() const;
+  // It has let the clipboard go and ended, having done what it was asked.
+  bool WaitForExit(DWORD timeoutMs = 20000) const;
 
  private:
-  HWND window_ = nullptr;
+  PROCESS_INFORMATION info_ = {};
+  HANDLE ready_ = nullptr;
+  HANDLE release_ = nullptr;
+  bool started_ = false;
 };
+
+// How many times the program tried to open the clipboard, as its Wine trace
+// (channel clipboard) shows.
+int TracedClipboardOpens(const std::string& trace);
 
 bool ReadBmpFile(const std::string& path, Image& out, std::vector<std::uint8_t>* headers = nullptr);
 void SaveScreenshot(const std::string& name);  // the whole screen, as a BMP under the scratch folder

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <cstdlib>
+#include <cwchar>
+#include <cwctype>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +26,8 @@ constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\
 constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr char kSettingsKey[] = "Software\\Dravonel\\Fotoscatto";
 constexpr DWORD kAborted = 2;  // an installer's exit code when it stopped itself
+constexpr int kHeaderTitle = 1037;  // the wizard's header line above each page
+constexpr int kProgressText = 1006;  // the progress page's line above its bar
 
 std::string WindowsPath(std::string path) {
   for (char& c : path) {
@@ -380,6 +385,74 @@ std::wstring StaticTexts(HWND window) {
   return text;
 }
 
+// The lines of another process's list view (the details of a wizard's progress
+// page): its item texts live in that process, so they are read through its memory.
+std::vector<std::wstring> ListViewLines(HWND list) {
+  std::vector<std::wstring> lines;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(list, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return lines;
+  constexpr int kChars = 1024;
+  char* remote = static_cast<char*>(
+      VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  DWORD_PTR count = 0;
+  SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
+  for (DWORD_PTR i = 0; remote && i < count; ++i) {
+    LVITEMW item = {};
+    item.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+    item.cchTextMax = kChars;
+    wchar_t text[kChars] = {};
+    DWORD_PTR length = 0;
+    if (WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
+        SendMessageTimeoutW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 2000,
+                            &length) &&
+        ReadProcessMemory(process, item.pszText, text, sizeof text - sizeof(wchar_t), nullptr)) {
+      lines.push_back(text);
+    }
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return lines;
+}
+
+// Every text a wizard shows now: its caption, its controls' texts (the pages are
+// child dialogs) and the lines of its details.
+std::vector<std::wstring> WizardTexts(HWND wizard) {
+  std::vector<std::wstring> texts{WideText(wizard)};
+  struct Walk {
+    static void Into(HWND window, std::vector<std::wstring>& texts) {
+      for (HWND child = FindWindowExA(window, nullptr, nullptr, nullptr); child;
+           child = FindWindowExA(window, child, nullptr, nullptr)) {
+        char name[64] = {};
+        GetClassNameA(child, name, sizeof name);
+        if (_stricmp(name, WC_LISTVIEWA) == 0) {
+          for (const std::wstring& line : ListViewLines(child)) texts.push_back(line);
+        } else if (IsWindowVisible(child)) {
+          texts.push_back(WideText(child));
+        }
+        Into(child, texts);
+      }
+    }
+  };
+  Walk::Into(wizard, texts);
+  return texts;
+}
+
+// A text that speaks of installing: "install..." anywhere but in "disinstall..."
+// (or in the uninstaller's file name, Uninstall.exe).
+bool SpeaksOfInstalling(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  auto after = [&](std::size_t at, const wchar_t* prefix) {
+    const std::size_t length = std::wcslen(prefix);
+    return at >= length && text.compare(at - length, length, prefix) == 0;
+  };
+  for (std::size_t at = text.find(L"install"); at != std::wstring::npos; at = text.find(L"install", at + 1)) {
+    if (!after(at, L"dis") && !after(at, L"un")) return true;
+  }
+  return false;
+}
+
 // A message box of the process (not its wizard), with its text; answered with OK.
 std::wstring TakeMessageBox(const Process& process, const std::wstring& caption, HWND wizard = nullptr) {
   HWND box = nullptr;
@@ -654,6 +727,36 @@ TEST_F(Setup, UninstallRemovesTheStoredSettingsOnlyWhenTheUserTicksTheBox) {
     EXPECT_FALSE(KeyExists(kUninstallKey)) << tick;
     EXPECT_EQ(KeyExists(kSettingsKey), !tick) << tick;
   }
+}
+
+// Fault caught: the uninstaller's progress page and its details saying
+// "Installazione completata" (NSIS's text for both) when it has uninstalled.
+TEST_F(Setup, EveryPageOfTheUninstallerSpeaksOfUninstalling) {
+  InstallSilently();
+  Process copy = StartUninstaller("");
+  ASSERT_TRUE(copy);
+  Wizard wizard(copy, L"Disinstallazione di Fotoscatto");
+  ASSERT_TRUE(wizard.Window());
+  ASSERT_TRUE(wizard.WaitForPage(L"&Disinstalla"));
+  std::vector<std::wstring> shown = WizardTexts(wizard.Window());
+  wizard.GoOn();
+  // The header changes last, once the work and its closing line are done.
+  HWND header = GetDlgItem(wizard.Window(), kHeaderTitle);
+  ASSERT_TRUE(header);
+  EXPECT_TRUE(WaitFor([&] { return WideText(header) == L"Disinstallazione completata"; }, 30000));
+  HWND details = wizard.Control(WC_LISTVIEWA, L"");
+  ASSERT_TRUE(details);
+  const std::vector<std::wstring> lines = ListViewLines(details);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), L"Disinstallazione completata") << "the details' last line";
+  HWND page = FindWindowExA(wizard.Window(), nullptr, "#32770", nullptr);
+  EXPECT_EQ(WideText(GetDlgItem(page, kProgressText)), L"Disinstallazione completata") << "the progress page's text";
+  for (const std::wstring& text : WizardTexts(wizard.Window())) shown.push_back(text);
+  for (const std::wstring& text : shown) {
+    EXPECT_FALSE(SpeaksOfInstalling(text)) << std::string(text.begin(), text.end());
+  }
+  EXPECT_EQ(wizard.Finish(copy), 0u);
+  EXPECT_FALSE(Exists(InstallDir()));
 }
 
 // The finish page offers the program with its options; where the installer has

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "platform/bitmap.h"
+#include "tests/win/clipboard_text.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"
 
@@ -18,22 +18,8 @@ namespace {
 void PutText(HWND owner, const std::string& text) {
   ASSERT_TRUE(OpenClipboard(owner));
   EmptyClipboard();
-  HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  std::memcpy(GlobalLock(data), text.c_str(), text.size() + 1);
-  GlobalUnlock(data);
-  SetClipboardData(CF_TEXT, data);
+  SetClipboardData(CF_TEXT, TextHandle(text));
   CloseClipboard();
-}
-
-std::string TextOnClipboard() {
-  std::string text;
-  if (!OpenClipboard(nullptr)) return "<cannot open>";
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
 }
 
 HANDLE g_handedOver = nullptr;
