@@ -26,6 +26,8 @@ Band MakeBand(int width, int rows) {
 
 }  // namespace
 
+int CaptureBandRows(int height) { return std::min(height, kBandRows); }
+
 std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height) {
   HWND desktop = GetDesktopWindow();
   WindowDc screen(desktop);
@@ -33,7 +35,7 @@ std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height) 
     auto image = std::make_unique<TBitmap>();
     image->SetSize(width, height);
     if (image->Empty() || !screen) return nullptr;
-    const int bandRows = std::min(height, kBandRows);
+    const int bandRows = CaptureBandRows(height);
     Band band = MakeBand(width, bandRows);
     MemoryDc dc(CreateCompatibleDC(screen.Get()));
     if (!band.bitmap || !band.pixels || !dc) return nullptr;
