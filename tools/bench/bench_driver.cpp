@@ -10,7 +10,7 @@
 //     grabsave DIR     the grab and the program's BMP write of it to a new file
 //     floorsave DIR    the floor grab and one WriteFile of the BMP's byte count
 //     ... replace      either of the two, over the file of its previous run
-//     setsize          the program's new 24-bit image of the screen's size alone
+//     setsize          the grab's new 24-bit image of the screen's size alone
 //     bands            the program's banded BitBlts alone, with no packing
 //   print | printref   one capture printed on the default printer, or the bare
 //                      StartDoc/StretchDIBits/EndDoc of the same picture
@@ -212,7 +212,7 @@ class Server {
   static std::string SetSizeOnly() {
     const double start = NowMs();
     TBitmap image;
-    image.SetSize(ScreenWidth(), ScreenHeight());
+    image.SetSize(ScreenWidth(), ScreenHeight(), TBitmap::Contents::kUnfilled);
     return Format({{"setsize_ms", NowMs() - start}});
   }
 
