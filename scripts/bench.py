@@ -10,6 +10,7 @@ machine whose load changes during the run moves both alike; a ratio is the media
 of the per-pair ratios A/B, with their 25th and 75th percentiles beside it.
 """
 import json
+import mmap
 import os
 import statistics
 import subprocess
@@ -74,10 +75,10 @@ class Driver:
     """bench_driver serve: one Wine process that runs a command a line, so that a
     command costs no process start and alternates freely with an outside program."""
 
-    def __init__(self):
+    def __init__(self, env=None):
         self.log = open(os.path.join(OUT, "bench_driver.log"), "ab")
         self.process = subprocess.Popen(["wine", DRIVER, "serve"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=self.log, text=True, bufsize=1)
+                                        stderr=self.log, text=True, bufsize=1, env=env)
 
     def __call__(self, line):
         self.process.stdin.write(line + "\n")
@@ -193,15 +194,38 @@ def close_all(*programs):
         p.wait_end()
 
 
+# glibc's malloc gives a large freed block back to the kernel, so the next one
+# comes as new pages, each faulted in on first touch. These thresholds keep the
+# memory instead; the grab under them shows what the new pages cost it.
+KEEP_HEAP = "glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432"
+
+
+def new_memory(megabytes=25):
+    """Writing into new pages against writing the same bytes again, natively."""
+    data = b"\x5a" * (megabytes << 20)
+    block = mmap.mmap(-1, len(data))
+    start = time.perf_counter()
+    block[:] = data
+    middle = time.perf_counter()
+    block[:] = data
+    end = time.perf_counter()
+    block.close()
+    return {"new_ms": (middle - start) * 1000}, {"again_ms": (end - middle) * 1000}
+
+
 def grabs(d, result):
     """The grab beside its floor, beside xwd, and beside the memory's own limit;
     then the grab's parts, for where its time goes."""
     result["screen"] = d("screen")
     result["grab_floor"] = alternate(RUNS, lambda: d("grab"), lambda: d("floorgrab"))
     result["grab_xwd"] = alternate(RUNS, lambda: d("grab"), xwd)
+    result["floor_xwd"] = alternate(RUNS, lambda: d("floorgrab"), xwd)
     result["grab_memcpy"] = alternate(RUNS, lambda: d("grab"), lambda: d("memcpy"))
     result["grab_parts"] = alternate(RUNS, lambda: d("grab"), lambda: d("floorgrab"), lambda: d("setsize"),
                                      lambda: d("bands"))
+    kept = Driver(dict(os.environ, GLIBC_TUNABLES=KEEP_HEAP))
+    result["grab_heap"] = alternate(RUNS, lambda: {"kept_ms": kept("grab")["grab_ms"]}, lambda: d("grab"))
+    kept.close()
 
 
 def desk():
@@ -265,6 +289,8 @@ def uhd():
     result["save_xwd"] = alternate(RUNS, lambda: d(f"grabsave {folder}"),
                                    lambda: xwd(os.path.join(OUT, "xwd.out")))
     d.close()
+    pages = [new_memory() for _ in range(RUNS)]
+    result["new_memory"] = {"new_ms": [a["new_ms"] for a, _ in pages], "again_ms": [b["again_ms"] for _, b in pages]}
     for name in ("bench-replaced.bmp", "floor-replaced.bmp"):
         if os.path.exists(os.path.join(OUT, name)):
             os.remove(os.path.join(OUT, name))
@@ -315,6 +341,9 @@ def table():
         row(f"Whole-screen grab, {size}", stat_text(x["grab_ms"], "ms", 1),
             f"`xwd -root -silent > /dev/null`: {stat_text(x['xwd_ms'], 'ms', 1)}", x["grab_ms"], x["xwd_ms"],
             "<= 0.8", lambda r: r <= 0.8)
+        x = run["floor_xwd"]
+        row(f"The floor grab, {size}", stat_text(x["floorgrab_ms"], "ms", 1),
+            f"`xwd -root -silent > /dev/null`: {stat_text(x['xwd_ms'], 'ms', 1)}", x["floorgrab_ms"], x["xwd_ms"])
         m = run["grab_memcpy"]
         pool = m["pool_mb"][0]
         row(f"Whole-screen grab, {size}", stat_text(m["grab_ms"], "ms", 1),
@@ -322,19 +351,26 @@ def table():
             f"{stat_text(m['memcpy_ms'], 'ms', 2)}", m["grab_ms"], m["memcpy_ms"], "(the limit)")
         p = run["grab_parts"]
         floor = f"the floor grab in the same round: {stat_text(p['floorgrab_ms'], 'ms', 1)}"
-        row(f"Of the grab, {size}: its new 24-bit image (white)", stat_text(p["setsize_ms"], "ms", 1), floor,
+        row(f"Of the grab, {size}: its new 24-bit image", stat_text(p["setsize_ms"], "ms", 1), floor,
             p["setsize_ms"], p["floorgrab_ms"])
         bands = f"Of the grab, {size}: its reads of the screen, in bands of {p['band_rows'][0]:.0f} rows"
         row(bands, stat_text(p["bands_ms"], "ms", 1), floor, p["bands_ms"], p["floorgrab_ms"])
         rest = [g - s - b for g, s, b in zip(p["grab_ms"], p["setsize_ms"], p["bands_ms"])]
-        row(f"Of the grab, {size}: the rest (packing to 24 bits)", stat_text(rest, "ms", 1), floor, rest,
+        row(f"Of the grab, {size}: the rest (packing to 24 bits, into the image's new pages)", stat_text(rest, "ms", 1), floor, rest,
             p["floorgrab_ms"])
+        k = run["grab_heap"]
+        row(f"The grab, {size}, with Wine's C library keeping freed memory", stat_text(k["kept_ms"], "ms", 1),
+            f"the grab as it runs: {stat_text(k['grab_ms'], 'ms', 1)}", k["kept_ms"], k["grab_ms"])
 
     if "desk" in data:
         grab_rows(data["desk"])
     if "uhd" in data:
         run = data["uhd"]
         grab_rows(run)
+        m = run["new_memory"]
+        row("Writing 25 MB into new memory (Linux, no Wine)", stat_text(m["new_ms"], "ms", 1),
+            f"the same bytes again into the same memory: {stat_text(m['again_ms'], 'ms', 1)}", m["new_ms"],
+            m["again_ms"])
         s = run["save_floor"]
         row("Grab and BMP write (a new file), 3840 x 2160", stat_text(s["grabsave_ms"], "ms", 1),
             f"floor grab and one `WriteFile` of the same bytes to the same folder: {stat_text(s['floorsave_ms'], 'ms', 1)}",
@@ -347,6 +383,10 @@ def table():
             r["grabsave_ms"], r["floorsave_ms"])
         row("Of it, the BMP write alone", stat_text(r["save_ms"], "ms", 1),
             f"the one `WriteFile` alone: {stat_text(r['floorwrite_ms'], 'ms', 1)}", r["save_ms"], r["floorwrite_ms"])
+        for name, run_of in (("a new file", s), ("over the previous run's file", r)):
+            row(f"Of the one `WriteFile`, its `CreateFile` ({name})", stat_text(run_of["floorcreate_ms"], "ms", 1),
+                f"the whole write: {stat_text(run_of['floorwrite_ms'], 'ms', 1)}", run_of["floorcreate_ms"],
+                run_of["floorwrite_ms"])
         x = run["save_xwd"]
         row("Grab and BMP write (a new file), 3840 x 2160", stat_text(x["grabsave_ms"], "ms", 1),
             f"`xwd -root -silent > file`: {stat_text(x['xwd_file_ms'], 'ms', 1)}", x["grabsave_ms"],

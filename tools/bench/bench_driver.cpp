@@ -82,9 +82,13 @@ FloorGrab GrabFloor() {
 
 DWORD BmpFileBytes() { return kBmpHeadersSize + Bmp24ImageBytes(ScreenWidth(), ScreenHeight()); }
 
-void WriteOnce(const std::string& path, const void* bytes, DWORD count) {
+// Returns how long the CreateFile took: over an old file, the file system
+// truncates it there.
+double WriteOnce(const std::string& path, const void* bytes, DWORD count) {
+  const double start = NowMs();
   KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 nullptr));
+  const double created = NowMs();
   if (file.Get() == INVALID_HANDLE_VALUE) {
     file.Detach();
     throw std::runtime_error("cannot create " + path);
@@ -93,6 +97,7 @@ void WriteOnce(const std::string& path, const void* bytes, DWORD count) {
   if (!WriteFile(file.Get(), bytes, count, &written, nullptr) || written != count) {
     throw std::runtime_error("cannot write " + path);
   }
+  return created - start;
 }
 
 // Source and destination regions several times the last-level cache, copied a
@@ -202,11 +207,13 @@ class Server {
     const double start = NowMs();
     FloorGrab grab = GrabFloor();
     const double grabbed = NowMs();
-    WriteOnce(path, grab.bits, BmpFileBytes());  // the 32-bit grab holds more than that many bytes
+    const double create = WriteOnce(path, grab.bits, BmpFileBytes());  // the 32-bit grab holds more than that
     const double written = NowMs();
     if (!replace) DeleteFileA(path.c_str());
-    return Format(
-        {{"floorsave_ms", written - start}, {"floorgrab_ms", grabbed - start}, {"floorwrite_ms", written - grabbed}});
+    return Format({{"floorsave_ms", written - start},
+                   {"floorgrab_ms", grabbed - start},
+                   {"floorwrite_ms", written - grabbed},
+                   {"floorcreate_ms", create}});
   }
 
   static std::string SetSizeOnly() {
