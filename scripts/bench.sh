@@ -3,7 +3,7 @@
 # run, on the Wine test bed, and prints one table (also build/bench/table.md).
 # Each figure alternates with its reference in one loop; the table gives the
 # median of the per-pair ratios and their 25th to 75th percentiles.
-# Not part of the test command: it takes about ten minutes. BENCH_RUNS (21 pairs
+# Not part of the test command: it takes about six minutes after the build. BENCH_RUNS (21 pairs
 # for the grabs and writes), BENCH_STARTUP_RUNS (15), BENCH_PRINT_RUNS (5) and
 # BENCH_IDLE_SECONDS (60) change its length.
 set -uo pipefail
