@@ -32,7 +32,7 @@ void TBitmap::ReleaseCanvas() {
   canvas_.Reset();
 }
 
-void TBitmap::SetSize(int width, int height) {
+void TBitmap::SetSize(int width, int height, Contents contents) {
   ReleaseCanvas();
   bitmap_.Reset();
   bits_ = nullptr;
@@ -43,7 +43,7 @@ void TBitmap::SetSize(int width, int height) {
   void* bits = nullptr;
   BitmapHandle dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!dib || !bits) throw PlatformError("Out of system resources");
-  std::memset(bits, 0xFF, Bmp24ImageBytes(width, height));
+  if (contents == Contents::kWhite) std::memset(bits, 0xFF, Bmp24ImageBytes(width, height));
   bitmap_ = std::move(dib);
   bits_ = static_cast<std::uint8_t*>(bits);
   width_ = width;

@@ -15,8 +15,12 @@ class TBitmap {
   TBitmap& operator=(const TBitmap&) = delete;
   ~TBitmap();
 
-  // Makes a new white image of this size; throws PlatformError when that fails.
-  void SetSize(int width, int height);
+  // What a new image holds: white, or whatever the system gives, for a caller
+  // that writes every pixel itself and need not pay for a fill it overwrites.
+  enum class Contents { kWhite, kUnfilled };
+
+  // Makes a new image of this size; throws PlatformError when that fails.
+  void SetSize(int width, int height, Contents contents = Contents::kWhite);
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return !bitmap_; }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Measures Fotoscatto's speed and footprint beside references taken in the same
 # run, on the Wine test bed, and prints one table (also build/bench/table.md).
-# Not part of the test command: it takes a few minutes. BENCH_RUNS (15),
-# BENCH_PRINT_RUNS (5) and BENCH_IDLE_SECONDS (60) change its length.
+# Each figure alternates with its reference in one loop; the table gives the
+# median of the per-pair ratios and their 25th to 75th percentiles.
+# Not part of the test command: it takes about six minutes after the build. BENCH_RUNS (21 pairs
+# for the grabs and writes), BENCH_STARTUP_RUNS (15), BENCH_PRINT_RUNS (5) and
+# BENCH_IDLE_SECONDS (60) change its length.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,6 +13,7 @@ cd "$root"
 bash scripts/install-deps.sh || exit 1
 FOTOSCATTO_WERROR=ON bash scripts/build.sh >build/bench-build.log 2>&1 || { tail -n 40 build/bench-build.log; echo "build failed"; exit 1; }
 rm -rf build/bench && mkdir -p build/bench
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # The desktop at 1280 x 1024: the grab, start-up and the idle program, with a
 # printer installed as a user would have one.
@@ -18,6 +22,8 @@ bash scripts/cups-testbed.sh bash scripts/wine-testbed.sh build/bench-wineprefix
 FOTOSCATTO_SCREEN=3840x2160 bash scripts/cups-testbed.sh bash scripts/wine-testbed.sh build/bench-wineprefix \
   python3 scripts/bench.py uhd || exit 1
 
-echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(wine --version 2>/dev/null), medians of ${BENCH_RUNS:-15} runs"
+echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $load_before before and" \
+  "$(cut -d' ' -f1-3 /proc/loadavg) after, $(wine --version 2>/dev/null), ${BENCH_RUNS:-21} interleaved pairs" \
+  "per grab and write figure, ${BENCH_STARTUP_RUNS:-15} per start-up figure, ${BENCH_PRINT_RUNS:-5} per print figure"
 echo
 python3 scripts/bench.py table

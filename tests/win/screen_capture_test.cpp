@@ -64,6 +64,11 @@ TEST_F(ScreenGrab, CopiesEveryPixelOfTheRectangleIntoA24BitImage) {
       {13, 17, 301, 700},                 // not a whole number of bands, odd width, away from the corner
       {screenWidth - 129, screenHeight - 63, 129, 63},
       {5, 9, 1, 1},
+      // Rows are packed four pixels at a time: the last one, two or three of a
+      // row must still land in place, and the padding after them.
+      {2, 600, 2, 3},
+      {7, 3, 302, 5},
+      {40, 31, 303, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
@@ -71,15 +76,18 @@ TEST_F(ScreenGrab, CopiesEveryPixelOfTheRectangleIntoA24BitImage) {
     ASSERT_TRUE(image);
     ASSERT_EQ(image->Width(), c.width);
     ASSERT_EQ(image->Height(), c.height);
-    int wrong = 0;
+    int wrong = 0, paddingSet = 0;
     for (int y = 0; y < c.height; ++y) {
       const std::uint8_t* row = image->Bits() + static_cast<std::size_t>(c.height - 1 - y) * image->RowBytes();
       for (int x = 0; x < c.width; ++x) {
         const std::uint32_t got = row[3 * x + 2] << 16 | row[3 * x + 1] << 8 | row[3 * x];
         if (got != Expected(c.x + x, c.y + y)) ++wrong;
       }
+      // The padding reaches a saved file: it must hold nothing of the memory's past.
+      for (std::uint32_t i = 3 * c.width; i < image->RowBytes(); ++i) paddingSet += row[i] != 0;
     }
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(paddingSet, 0);
   }
 }
 
