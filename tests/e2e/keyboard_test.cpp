@@ -249,7 +249,9 @@ TEST_F(KeyboardStays, LettersTypedDuringTheNoticeReachTheEditorInFront) {
       ASSERT_TRUE(notice) << "no notice";
       // A click on the tray makes the tray window active, as the taskbar is on
       // Windows: the user clicks back into the editor to type.
-      if (c.clickBack) ASSERT_TRUE(XClick(CentreOf(editor.Window()), 1));
+      if (c.clickBack) {
+        ASSERT_TRUE(XClick(CentreOf(editor.Window()), 1));
+      }
       ASSERT_EQ(RunUnix("xdotool type --delay 20 abc"), 0);
       ASSERT_TRUE(IsWindowVisible(notice)) << "the letters came after the notice; nothing was tested";
       EXPECT_TRUE(WaitFor([&] { return editor.Text() == "abc"; }, 5000))
