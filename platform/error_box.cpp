@@ -9,11 +9,7 @@ namespace {
 
 HWND boxOwner = nullptr;
 std::string boxCaption;
-int boxesShowing = 0;
-
 }  // namespace
-
-bool ErrorBoxShowing() { return boxesShowing > 0; }
 
 void SetErrorBoxOwner(HWND owner, const std::string& caption) {
   boxOwner = owner;
@@ -39,9 +35,7 @@ void ShowErrorBox(const std::string& text) noexcept {
   {
     const ModalWindowScope held = ModalWindowScope::OfDialogOwnedBy(boxOwner);
     ThreadWindowsDisabled others;
-    ++boxesShowing;
     MessageBoxA(boxOwner, text.c_str(), boxCaption.c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
-    --boxesShowing;
   }
   previous.Restore();
 }

@@ -12,5 +12,3 @@ void SetErrorBoxOwner(HWND owner, const std::string& caption);
 // Shows the exception being handled. Call only from a catch block.
 void ShowCurrentException() noexcept;
 void ShowErrorBox(const std::string& text) noexcept;
-// True while an error box is up.
-bool ErrorBoxShowing();

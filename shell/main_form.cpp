@@ -10,7 +10,6 @@
 #include "capture/page_printer.h"
 #include "capture/screen_capture.h"
 #include "platform/application.h"
-#include "platform/error_box.h"
 #include "platform/foreground.h"
 #include "platform/registry.h"
 #include "shell/startup.h"
@@ -103,10 +102,10 @@ void TMainForm::AppMessageHook(MSG& message, bool& handled) {
 }
 
 LRESULT TMainForm::WMTrayNotify(WPARAM, LPARAM lParam) {
-  if (FBusy || ErrorBoxShowing()) {
-    // The icon starts nothing now, but a click on it finds the window that holds
-    // the program for a user who lost it behind other windows: the about box has
-    // no taskbar button and is not on top.
+  if (FBusy) {
+    // A menu command holds the program: the icon starts nothing, but a click on
+    // it finds the command's window (or an error box over it) for a user who lost
+    // it behind other windows. The about box has no taskbar button and is not on top.
     if (IsIconClick(lParam)) BringModalWindowForward();
     return 0;
   }
