@@ -402,9 +402,11 @@ TEST(KeyboardStaysUnderAWindowManager, EveryChooserOpenedByThePrintKeyStaysInFro
     ASSERT_TRUE(editor.Window());
     const int captures = CountFromEnvironment("FOTOSCATTO_WATCH_CAPTURES", 10);
     const std::vector<std::string> failures = WatchChoosers(program, captures, [&] {
-      // The X server hands the key to the window with the X focus: the editor's.
+      // The X server hands the key to the window with the X focus: the editor's,
+      // once the window manager has moved it there.
       editor.ToFront();
-      RunUnix("xdotool key Print");
+      RunUnix("for i in $(seq 200); do xdotool getwindowfocus getwindowname 2>/dev/null | grep -q Notepad && break; "
+              "sleep 0.05; done; xdotool key Print");
     });
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << captures << " choosers:\n" << Joined(failures);
   }
