@@ -8,6 +8,9 @@ constexpr WORD kShutterSound = 101;
 }
 
 TFlashForm::TFlashForm() : TForm("FlashForm") {
+  // The notice only informs: keys typed while it is up go on to the window the
+  // user works in.
+  TakesActivation = false;
   Component("Animazione", &Animazione);
   Component("Timer1", &Timer1);
   Bind("FormCreate", [this](TComponent* s) { FormCreate(s); });

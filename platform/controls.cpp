@@ -131,7 +131,8 @@ void TButton::ReadLayout(const LayoutNode& node) {
 }
 
 void TButton::CreateHandle(ControlParent& parent) {
-  DWORD style = WS_TABSTOP | WS_GROUP | (Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  // BS_NOTIFY: the form hears the focus come and go, and moves the default frame.
+  DWORD style = WS_TABSTOP | WS_GROUP | BS_NOTIFY | (Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
   window_ = CreateChild("BUTTON", Caption.c_str(), style, Left, Top, Width, Height, parent);
 }
 

@@ -36,6 +36,8 @@ class TControl : public TComponent {
   virtual bool Owns(HWND window) const;
   virtual void Click();
   void SetFocus();
+  // The window that takes the keyboard focus for the control.
+  virtual HWND FocusWindow() const { return window_; }
   HWND Handle() const { return window_; }
   int ControlId() const { return controlId_; }
 

@@ -4,18 +4,9 @@
 
 #include <vector>
 
+#include "platform/foreground.h"
 #include "platform/layout.h"
 #include "platform/printer.h"
-
-namespace {
-
-// A system dialog comes up active only when its thread holds the foreground; the
-// owner, hidden as it is, takes it first while the program has the right to.
-void TakeForegroundFor(HWND owner) {
-  if (owner && GetForegroundWindow() != owner) SetForegroundWindow(owner);
-}
-
-}  // namespace
 
 void TSavePictureDialog::ReadLayout(const LayoutNode& node) {
   TComponent::ReadLayout(node);
@@ -47,7 +38,9 @@ bool TSavePictureDialog::Execute(HWND owner) {
   ofn.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
   ofn.lpstrDefExt = DefaultExt.empty() ? nullptr : DefaultExt.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-  TakeForegroundFor(owner);
+  // The dialog takes the foreground itself as it shows; its hidden owner is not
+  // activated for it.
+  const ModalWindowScope held = ModalWindowScope::OfDialogOwnedBy(owner);
   if (!GetSaveFileNameA(&ofn)) return false;
   FileName = name.data();
   return true;
@@ -64,7 +57,7 @@ bool TPrinterSetupDialog::Execute(HWND owner) {
   dialog.hDevMode = startMode.Detach();
   dialog.hDevNames = startNames.Detach();
   dialog.Flags = PD_PRINTSETUP;
-  TakeForegroundFor(owner);
+  const ModalWindowScope held = ModalWindowScope::OfDialogOwnedBy(owner);
   const BOOL confirmed = PrintDlgA(&dialog);
   GlobalMemory devMode(dialog.hDevMode);
   GlobalMemory devNames(dialog.hDevNames);

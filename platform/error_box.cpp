@@ -2,13 +2,13 @@
 
 #include <exception>
 
+#include "platform/foreground.h"
 #include "platform/thread_windows.h"
 
 namespace {
 
 HWND boxOwner = nullptr;
 std::string boxCaption;
-
 }  // namespace
 
 void SetErrorBoxOwner(HWND owner, const std::string& caption) {
@@ -29,11 +29,13 @@ void ShowCurrentException() noexcept {
 void ShowErrorBox(const std::string& text) noexcept {
   // The box belongs to the hidden owner window; the window whose handler failed
   // stays open behind it and must take no input until the box is gone, as under
-  // a modal form. The box takes the foreground, and the focus returns afterwards.
-  HWND active = GetActiveWindow();
+  // a modal form. The box takes the foreground, and the activation returns
+  // afterwards to a window the user can see.
+  const ActivationToRestore previous;
   {
+    const ModalWindowScope held = ModalWindowScope::OfDialogOwnedBy(boxOwner);
     ThreadWindowsDisabled others;
     MessageBoxA(boxOwner, text.c_str(), boxCaption.c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
   }
-  if (active && IsWindow(active) && IsWindowVisible(active)) SetForegroundWindow(active);
+  previous.Restore();
 }

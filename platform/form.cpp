@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
-#include "platform/radio_group.h"
+#include "platform/foreground.h"
 #include "platform/thread_windows.h"
 
 TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)) {}
@@ -62,26 +62,25 @@ void TForm::PlaceOnFirstShow() {
 
 void TForm::Show() {
   if (Visible()) {
-    SetForegroundWindow(window_);
+    if (TakesActivation) TakeForeground(window_);
     return;
   }
   PlaceOnFirstShow();
-  // A new showing starts on the form's own control, not where the last one ended.
+  // A new showing starts on the form's own control, not where the last one ended,
+  // and with the frame on the default button.
   savedFocus_ = nullptr;
   if (OnShow) OnShow(this);
+  if (!TakesActivation) {
+    ShowWithoutActivation(window_);
+    return;
+  }
+  SetDefaultFrame(DefaultButton());
   const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
   ShowWindow(window_, commands[static_cast<int>(WindowState)]);
-  TakeForeground();
-  ApplyFocus();
-}
-
-void TForm::TakeForeground() {
   // Windows lets the program take the foreground after the user's key or tray
-  // click reached it; the forms it shows in answer must use that right.
-  if (SetForegroundWindow(window_) && GetForegroundWindow() == window_) return;
-  // Refused: the thread at least activates its own window, so that its keys work
-  // as soon as the user comes to it.
-  SetActiveWindow(window_);
+  // click reached it; the forms it shows in answer use that right.
+  TakeForeground(window_);
+  ApplyFocus();
 }
 
 void TForm::Hide() {
@@ -106,12 +105,8 @@ void TForm::SetActiveControl(TControl* control) {
 }
 
 void TForm::ApplyFocus() {
-  if (!activeControl_) return;
-  if (auto* group = dynamic_cast<TRadioGroup*>(activeControl_)) {
-    group->FocusSelected();
-  } else if (activeControl_->Handle()) {
-    ::SetFocus(activeControl_->Handle());
-  }
+  if (!activeControl_ || !TakesActivation) return;
+  if (HWND target = activeControl_->FocusWindow()) ::SetFocus(target);
 }
 
 int TForm::ShowModal() {
@@ -119,23 +114,24 @@ int TForm::ShowModal() {
   if (GetCapture()) SendMessageA(GetCapture(), WM_CANCELMODE, 0, 0);
   ReleaseCapture();
 
+  const ActivationToRestore previous;
   // The other windows of the program take no input while this one is up.
   ThreadWindowsDisabled disabled(window_);
-  HWND previousActive = GetActiveWindow();
+  const ModalWindowScope held = ModalWindowScope::OfWindow(window_);
 
   modal_ = true;
   ModalResult = mrNone;
   struct Restore {
     TForm* form;
     ThreadWindowsDisabled& disabled;
-    HWND previous;
+    const ActivationToRestore& previous;
     ~Restore() {
       disabled.EnableAgain();
       form->modal_ = false;
       form->Hide();
-      if (previous && IsWindow(previous)) SetActiveWindow(previous);
+      previous.Restore();
     }
-  } restore{this, disabled, previousActive};
+  } restore{this, disabled, previous};
 
   Show();
   TApplication& app = Application();

@@ -78,6 +78,9 @@ class TForm : public TComponent,
   bool StayOnTop = false;
   bool ScreenCenter = false;
   bool KeyPreview = false;
+  // False for a form that only informs: it never takes the activation, so the
+  // window the user works in keeps the keyboard. Set before the form is loaded.
+  bool TakesActivation = true;
   bool AutoSize = false;  // the client area fits the controls on it
   int BorderWidth = 0;    // a strip in the form's colour around the client area
   COLORREF Color = 0;
@@ -145,7 +148,9 @@ class TForm : public TComponent,
   void HideHints();
   void PlaceOnFirstShow();
   void ApplyFocus();
-  void TakeForeground();
+  // The heavy frame of the default button goes to the button Enter presses: the
+  // given one, or (null) the focused button, else the default one.
+  void SetDefaultFrame(TButton* onto);
   void DoClose(TCloseAction& action);
   TControl* ControlForWindow(HWND window) const;
   TButton* DefaultButton() const;

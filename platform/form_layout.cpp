@@ -182,6 +182,7 @@ SIZE TForm::OuterSize() const {
 void TForm::CreateFormWindow() {
   DWORD style, exStyle;
   WindowStyles(BorderStyle, BorderIcons, StayOnTop, style, exStyle);
+  if (!TakesActivation) exStyle |= WS_EX_NOACTIVATE;
   RegisterTargetClass(className_.c_str(), LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
   const SIZE outer = OuterSize();
   window_ = CreateTargetWindow(this, className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, outer.cx,

@@ -48,6 +48,21 @@ TButton* TForm::CancelButton() const {
   return nullptr;
 }
 
+void TForm::SetDefaultFrame(TButton* onto) {
+  if (!onto) {
+    onto = dynamic_cast<TButton*>(ControlForWindow(GetFocus()));
+    if (!onto) onto = DefaultButton();
+  }
+  for (const auto& c : components_) {
+    auto* button = dynamic_cast<TButton*>(c.get());
+    if (!button || !button->Handle()) continue;
+    const bool framed = (GetWindowLongA(button->Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    if (framed != (button == onto)) {
+      SendMessageA(button->Handle(), BM_SETSTYLE, button == onto ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+  }
+}
+
 TMenuItem* TForm::MenuItemForId(int id) const {
   for (const auto& c : components_) {
     if (auto* menu = dynamic_cast<TPopupMenu*>(c.get())) {
@@ -62,7 +77,10 @@ LRESULT TForm::CommandMessage(WPARAM wParam, LPARAM lParam) {
   const int code = HIWORD(wParam);
   if (lParam) {
     TControl* control = ControlForWindow(reinterpret_cast<HWND>(lParam));
-    if (control && code == BN_CLICKED && dynamic_cast<TButton*>(control)) control->Click();
+    if (!dynamic_cast<TButton*>(control)) return 0;
+    if (code == BN_CLICKED) control->Click();
+    // The focus has already moved when a button hears it come or go.
+    if (code == BN_SETFOCUS || code == BN_KILLFOCUS) SetDefaultFrame(nullptr);
     return 0;
   }
   if (id == IDCANCEL) {
@@ -118,6 +136,13 @@ LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (button && button->Handle()) return MAKELRESULT(button->ControlId(), DC_HASDEFID);
       return 0;
     }
+    case DM_SETDEFID:
+      // The frame follows the focus, whatever the dialog manager asks for.
+      SetDefaultFrame(nullptr);
+      return TRUE;
+    case WM_MOUSEACTIVATE:
+      if (!TakesActivation) return MA_NOACTIVATE;
+      break;
     case WM_CLOSE:
       Close();
       return 0;

@@ -100,8 +100,7 @@ void TRadioGroup::SetItemIndex(int index) {
   }
 }
 
-void TRadioGroup::FocusSelected() {
+HWND TRadioGroup::FocusWindow() const {
   int index = ItemIndex();
-  HWND target = buttons_.empty() ? window_ : buttons_[index < 0 ? 0 : static_cast<std::size_t>(index)];
-  ::SetFocus(target);
+  return buttons_.empty() ? window_ : buttons_[index < 0 ? 0 : static_cast<std::size_t>(index)];
 }

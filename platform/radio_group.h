@@ -17,7 +17,8 @@ class TRadioGroup : public TControl {
   void ReadLayout(const LayoutNode& node) override;
   void CreateHandle(ControlParent& parent) override;
   bool Owns(HWND window) const override;
-  void FocusSelected();
+  // The checked button, or the first when none is.
+  HWND FocusWindow() const override;
 
  private:
   std::vector<HWND> buttons_;

@@ -15,6 +15,7 @@ packages=(
   libjpeg62-turbo-dev
   xdotool imagemagick x11-utils x11-xserver-utils x11-apps poppler-utils python3 libxfixes3
   cups printer-driver-cups-pdf libcups2:i386
+  openbox
   clang libclang-rt-14-dev
   nsis
 )

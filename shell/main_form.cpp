@@ -10,6 +10,7 @@
 #include "capture/page_printer.h"
 #include "capture/screen_capture.h"
 #include "platform/application.h"
+#include "platform/foreground.h"
 #include "platform/registry.h"
 #include "shell/startup.h"
 #include "support/literals.h"
@@ -20,6 +21,21 @@ constexpr UINT kTrayIconId = 10;
 
 // True from the moment a capture begins until it has ended; captures never nest.
 bool CaptureInProgress = false;
+
+// A press of a mouse button on the icon, or a double-click; not a move or a release.
+bool IsIconClick(LPARAM mouseMessage) {
+  switch (mouseMessage) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -86,14 +102,19 @@ void TMainForm::AppMessageHook(MSG& message, bool& handled) {
 }
 
 LRESULT TMainForm::WMTrayNotify(WPARAM, LPARAM lParam) {
-  if (FBusy) return 0;
+  if (FBusy) {
+    // A menu command holds the program: the icon starts nothing, but a click on
+    // it finds the command's window (or an error box over it) for a user who lost
+    // it behind other windows. The about box has no taskbar button and is not on top.
+    if (IsIconClick(lParam)) BringModalWindowForward();
+    return 0;
+  }
   POINT cursor = {};
   GetCursorPos(&cursor);
   if (lParam == WM_LBUTTONDBLCLK) {
     CaptureAndDeliver();
   } else if (lParam == WM_RBUTTONDOWN) {
-    // The menu closes on a click elsewhere only when our window is in front.
-    SetForegroundWindow(Handle());
+    ForegroundForMenu(Handle());
     Popup->Popup(cursor.x, cursor.y, Handle());
   }
   return 0;
@@ -101,7 +122,7 @@ LRESULT TMainForm::WMTrayNotify(WPARAM, LPARAM lParam) {
 
 void TMainForm::CommonMenuClick(TComponent* sender) {
   if (FBusy) {
-    SetForegroundWindow(Handle());
+    BringModalWindowForward();
     return;
   }
   FBusy = true;
@@ -127,7 +148,9 @@ void TMainForm::QuitProgram() {
 
 void TMainForm::CaptureAndDeliver() {
   if (CaptureInProgress) {
-    SetForegroundWindow(Handle());
+    // The capture's own window (the chooser, the save dialog) comes to the front;
+    // the hidden main window is never activated for it.
+    BringModalWindowForward();
     return;
   }
   CaptureInProgress = true;
@@ -146,7 +169,7 @@ void TMainForm::CaptureAndDeliver() {
 
   TCaptureDestination destination = FDestination;
   if (destination == cdAsk) {
-    SetForegroundWindow(Handle());
+    // The chooser takes the foreground itself as it shows.
     destination = AskDestination ? AskDestination() : cdAsk;
     if (Application().Terminated()) return;
   }
