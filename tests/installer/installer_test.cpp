@@ -535,11 +535,16 @@ class Setup : public ::testing::Test {
       // Its copy may not have been seen yet: it is over once it has removed itself.
       WaitFor([] { return !Exists(Uninstaller()); }, 30000);
     }
+    // Gone only when the uninstaller ran to its end.
+    HKEY entry = nullptr;
+    const bool entryLeft = RegOpenKeyExA(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_READ, &entry) == ERROR_SUCCESS;
+    if (entry) RegCloseKey(entry);
     DeleteFileA(InstalledExe().c_str());
     RemoveDirectoryA(InstallDir().c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, kUninstallKey);
     DeleteSettingsKey();
-    ASSERT_FALSE(Exists(InstallDir())) << "left: " << Listing(InstallDir()) << "; running: " << Processes();
+    ASSERT_FALSE(Exists(InstallDir())) << "left: " << Listing(InstallDir()) << "; running: " << Processes()
+                                  << (entryLeft ? "; the uninstall entry was left too" : "; the uninstall entry was gone");
   }
   void TearDown() override { EndRunningCopies(); }
 
