@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "support/program_names.h"
 #include "tests/driver/dialogs.h"
