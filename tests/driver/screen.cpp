@@ -44,8 +44,6 @@ std::string SystemPointer(const char* systemCursor) {
   return shown;
 }
 
-// PatternWindow
-
 COLORREF PatternWindow::Expected(int x, int y) {
   return RGB((x * 7) & 0xFF, (y * 5) & 0xFF, ((x / 16) * 40 + (y / 16) * 20) & 0xFF);
 }
