@@ -14,10 +14,9 @@
 #include "platform/registry.h"
 #include "shell/startup.h"
 #include "support/literals.h"
+#include "support/program_names.h"
 
 namespace {
-
-constexpr UINT kTrayIconId = 10;
 
 // True from the moment a capture begins until it has ended; captures never nest.
 bool CaptureInProgress = false;
@@ -191,11 +190,6 @@ void TMainForm::Deliver(TCaptureDestination destination, const TBitmap& image) {
       break;  // nothing chosen, or a code the program never writes
   }
 }
-
-namespace {
-constexpr char kSettingsKey[] = "Software\\Dravonel\\Fotoscatto";
-constexpr char kDestinationValue[] = "Destinazione";
-}  // namespace
 
 void TMainForm::LoadDestination() {
   TRegistry registry(/*lazyWrite=*/true);

@@ -12,8 +12,10 @@
 #include "platform/form.h"
 #include "platform/menu.h"
 #include "support/destination.h"
+#include "support/program_names.h"
 
-constexpr UINT WM_TRAYNOTIFY = WM_APP + 1;
+constexpr UINT WM_TRAYNOTIFY = kTrayMessage;
+static_assert(WM_TRAYNOTIFY == WM_APP + 1, "the tray message is the first after WM_APP");
 
 // The first, 88-byte layout of the shell's notification-icon record.
 struct TrayIconDataV1 {

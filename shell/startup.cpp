@@ -1,10 +1,11 @@
 #include "shell/startup.h"
 
 #include "platform/locale_settings.h"
+#include "support/program_names.h"
 
 UINT CloseMessage = 0;
 
-void RegisterCloseMessage() { CloseMessage = RegisterWindowMessageA("Chiudi_Fotoscatto_Dravonel"); }
+void RegisterCloseMessage() { CloseMessage = RegisterWindowMessageA(kCloseMessageName); }
 
 void InitDateFormat() {
   TFormatSettings& formats = FormatSettings();

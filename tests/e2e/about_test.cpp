@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "platform/jpeg_decoder.h"
-#include "tests/e2e/driver.h"
+#include "tests/driver/driver.h"
 #include "tools/dde_server/dde_test_server.h"
 
 using namespace e2e;

@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/e2e/driver.h"
+#include "support/program_names.h"
+#include "tests/driver/driver.h"
 #include "tests/printer_presence.h"
 
 using namespace e2e;
@@ -539,7 +540,7 @@ TEST(ResidentEnd, IconComesBackWhenTheTaskbarIsCreatedAgain) {
   NOTIFYICONDATAA data = {};
   data.cbSize = 88;
   data.hWnd = program.MainWindow();
-  data.uID = 10;
+  data.uID = kTrayIconId;
   Shell_NotifyIconA(NIM_DELETE, &data);
   ASSERT_FALSE(program.IconPresent());
   PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/e2e/driver.h"
+#include "tests/driver/driver.h"
 
 using namespace e2e;
 

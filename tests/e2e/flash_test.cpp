@@ -2,7 +2,7 @@
 // stays, what it lets through, and its sound.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/driver.h"
+#include "tests/driver/driver.h"
 
 using namespace e2e;
 

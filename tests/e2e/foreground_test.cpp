@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/e2e/driver.h"
+#include "tests/driver/driver.h"
 #include "tests/printer_presence.h"
 
 using namespace e2e;

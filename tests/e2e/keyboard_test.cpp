@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/driver.h"
+#include "tests/driver/driver.h"
 #include "tests/e2e/foreground_log.h"
 
 using namespace e2e;

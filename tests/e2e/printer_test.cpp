@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/driver.h"
+#include "tests/driver/driver.h"
 #include "tests/printer_presence.h"
 
 using namespace e2e;

@@ -1,7 +1,7 @@
 // The stored destination and the options dialog, against the real Wine registry.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/driver.h"
+#include "tests/driver/driver.h"
 
 using namespace e2e;
 

@@ -16,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/driver.h"
+#include "support/program_names.h"
+#include "tests/driver/driver.h"
 
 using namespace e2e;
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fotoscatto";
 constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr char kSettingsKey[] = "Software\\Dravonel\\Fotoscatto";
 constexpr DWORD kAborted = 2;  // an installer's exit code when it stopped itself
 constexpr int kHeaderTitle = 1037;  // the wizard's header line above each page
 constexpr int kProgressText = 1006;  // the progress page's line above its bar
@@ -241,7 +241,7 @@ Process ChildOf(DWORD parent) {
 
 // True while an installer or an uninstaller runs: they hold this mutex.
 bool SetupRunning() {
-  HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, "Fotoscatto_Installazione_Dravonel");
+  HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, kSetupMutexName);
   if (!mutex) return false;
   CloseHandle(mutex);
   return true;
