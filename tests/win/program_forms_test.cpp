@@ -14,6 +14,7 @@
 #include "shell/program.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"
+#include "tests/win/test_form_host.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ class PlainForm : public TForm {
 // bar whatever BorderIcons says, or shows every form normal whatever its
 // WindowState.
 TEST(FormWindows, BorderIconsGiveTheTitleBarButtonsAndWindowStateHowTheFormShows) {
-  StartApplication();
+  TestFormHost host;
   struct Case {
     const char* layout;
     DWORD present, absent;  // window styles
@@ -177,7 +178,7 @@ TEST(FormWindows, BorderIconsGiveTheTitleBarButtonsAndWindowStateHowTheFormShows
   };
   for (const Case& c : cases) {
     PlainForm form(c.layout);
-    ASSERT_EQ(ErrorText([&] { form.Load(); }), kNoError) << c.layout;
+    ASSERT_EQ(ErrorText([&] { form.Load(host); }), kNoError) << c.layout;
     form.Show();
     const DWORD style = static_cast<DWORD>(GetWindowLongA(form.Handle(), GWL_STYLE));
     EXPECT_EQ(style & c.present, c.present) << c.layout;
