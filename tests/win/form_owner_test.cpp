@@ -12,6 +12,7 @@
 #include "platform/handles.h"
 #include "tests/win/error_text.h"
 #include "tests/win/test_form_host.h"
+#include "tests/win/thread_windows_of_class.h"
 
 namespace {
 
@@ -31,25 +32,6 @@ class FailingHandlersForm : public TForm {
     Bind("FormDestroy", [](TComponent*) { throw PlatformError("destroy failed"); });
   }
 };
-
-struct ClassCount {
-  const char* className;
-  int count = 0;
-};
-
-BOOL CALLBACK CountOfClass(HWND window, LPARAM param) {
-  auto* state = reinterpret_cast<ClassCount*>(param);
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (std::string(name) == state->className) ++state->count;
-  return TRUE;
-}
-
-int WindowsOfClassInThisThread(const char* className) {
-  ClassCount state{className};
-  EnumThreadWindows(GetCurrentThreadId(), CountOfClass, reinterpret_cast<LPARAM>(&state));
-  return state.count;
-}
 
 // Catches a form that takes its owner window or its error box from the
 // process-wide application instead of from the host that loaded it.
@@ -79,7 +61,7 @@ TEST(FormOwners, AFormWithNoOwnerWindowDoesNotLoadAndLeavesNoWindow) {
     EXPECT_EQ(notInitialized.FormCount(), 0u);
     EXPECT_EQ(notInitialized.MainForm(), nullptr);
   }
-  EXPECT_EQ(WindowsOfClassInThisThread("TTestForm"), 0);
+  EXPECT_EQ(WindowsOfClass("TTestForm"), 0);
 }
 
 // Catches a release request that names the form by its address: a form freed

@@ -15,6 +15,7 @@
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"
 #include "tests/win/test_form_host.h"
+#include "tests/win/thread_windows_of_class.h"
 
 namespace {
 
@@ -111,25 +112,6 @@ class ChooserWith : public ChooserWithSlot {
 constexpr char kMissing[] = "Button9";
 constexpr char kWrongClass[] = "Label1";
 constexpr char kRight[] = "Button4";
-
-struct ClassCount {
-  const char* className;
-  int count = 0;
-};
-
-BOOL CALLBACK CountOfClass(HWND window, LPARAM param) {
-  auto* state = reinterpret_cast<ClassCount*>(param);
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (lstrcmpA(name, state->className) == 0) ++state->count;
-  return TRUE;
-}
-
-int WindowsOfClass(const char* className) {
-  ClassCount state{className};
-  EnumThreadWindows(GetCurrentThreadId(), CountOfClass, reinterpret_cast<LPARAM>(&state));
-  return state.count;
-}
 
 TEST(ApplicationForms, AFormThatFailsToLoadIsNotKeptAndItsWindowIsGone) {
   StartApplication();
