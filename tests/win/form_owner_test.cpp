@@ -85,7 +85,8 @@ TEST(FormOwners, ReleaseNamesTheFormsWindowAndAStaleRequestFreesNothing) {
   app.CreateForm<PlainLayoutForm>();
   TForm* later = app.CreateForm<PlainLayoutForm>();
   app.ProcessMessages();
-  EXPECT_TRUE(app.OwnsForm(later));
+  // Had the stale request freed it, the pointer below would be dangling.
+  ASSERT_TRUE(app.OwnsForm(later)) << "a request for a form freed since freed the one made after it";
   EXPECT_EQ(app.FormCount(), 2u);
   later->Release();
   app.ProcessMessages();
