@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/error_box.h"
 #include "platform/locale_settings.h"
@@ -25,89 +26,61 @@ TApplication& Application() {
   return application;
 }
 
+TApplication::TApplication() : OnMessage(MessageLoop().OnMessage) {}
+
 TApplication::~TApplication() {
   DestroyForms();
-  if (window_) {
-    DetachTarget(window_);
-    DestroyWindow(window_);
-  }
+  if (window_) MessageLoop().OnFormKey = nullptr;
+  window_.Reset();
   if (comInitialized_) CoUninitialize();
 }
 
 void TApplication::Initialize() {
   comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
   RegisterTargetClass(kApplicationClass, LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
-  window_ = CreateTargetWindow(this, kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                               0, 0, 0, 0, nullptr);
-  SetErrorBoxOwner(window_, title_);
+  window_.Reset(CreateTargetWindow(this, kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                   0, 0, 0, 0, nullptr));
+  SetErrorBoxOwner(window_.Get(), title_);
+  MessageLoop().OnFormKey = [this](MSG& message) { return IsFormKey(message); };
 }
 
 void TApplication::SetTitle(const std::string& title) {
   title_ = title;
-  if (window_) SetWindowTextA(window_, title_.c_str());
-  SetErrorBoxOwner(window_, title_);
+  if (window_) SetWindowTextA(window_.Get(), title_.c_str());
+  SetErrorBoxOwner(window_.Get(), title_);
 }
 
-void TApplication::AdoptForm(std::unique_ptr<ApplicationForm> form) {
-  ApplicationForm* raw = form.get();
+void TApplication::AdoptForm(FormOwner form) {
+  HostedForm* raw = form.get();
   forms_.push_back(std::move(form));
   const bool first = !mainForm_;
   if (first) mainForm_ = raw;
   try {
-    raw->Load();
+    raw->Load(*this);
   } catch (...) {
     // Only forms that loaded are kept: a broken one goes at once, not at exit.
     if (first) mainForm_ = nullptr;
     auto it = std::find_if(forms_.begin(), forms_.end(), [raw](const auto& f) { return f.get() == raw; });
-    if (it != forms_.end()) {
-      std::unique_ptr<ApplicationForm> broken = std::move(*it);
-      forms_.erase(it);
-      broken->BeforeDestruction();
-    }
+    if (it != forms_.end()) FreeForm(it);
     throw;
   }
 }
 
+void TApplication::FreeForm(std::vector<FormOwner>::iterator form) {
+  FormOwner freed = std::move(*form);
+  forms_.erase(form);
+  if (freed.get() == mainForm_) mainForm_ = nullptr;
+}
+
 std::size_t TApplication::FormCount() const { return forms_.size(); }
 
-bool TApplication::OwnsForm(const ApplicationForm* form) const {
+bool TApplication::OwnsForm(const HostedForm* form) const {
   return std::any_of(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
 }
 
 void TApplication::Run() {
   if (mainForm_ && ShowMainForm) mainForm_->Show();
-  while (!terminated_) HandleMessage();
-}
-
-void TApplication::HandleMessage() {
-  MSG message;
-  if (!ProcessMessage(message)) WaitMessage();
-}
-
-void TApplication::ProcessMessages() {
-  MSG message;
-  while (ProcessMessage(message)) {
-  }
-}
-
-bool TApplication::ProcessMessage(MSG& message) {
-  if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return false;
-  if (message.message == WM_QUIT) {
-    terminated_ = true;
-    return true;
-  }
-  bool handled = false;
-  try {
-    if (OnMessage) OnMessage(message, handled);
-  } catch (...) {
-    HandleException();
-    handled = true;
-  }
-  if (!handled && !IsFormKey(message)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-  return true;
+  while (!Terminated()) HandleMessage();
 }
 
 // Keyboard navigation of the program's forms: key preview, then Tab, Enter, Esc and
@@ -115,39 +88,26 @@ bool TApplication::ProcessMessage(MSG& message) {
 bool TApplication::IsFormKey(MSG& message) {
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd) return false;
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
-  ApplicationForm* form = nullptr;
+  HostedForm* form = nullptr;
   for (const auto& f : forms_) {
     if (f->Handle() == root) form = f.get();
   }
   if (!form) return false;
-  try {
-    if (form->PreviewKey(message)) return true;
-  } catch (...) {
-    HandleException();
-    return true;
-  }
+  if (form->PreviewKey(message)) return true;
   return IsDialogMessageA(root, &message) != FALSE;
 }
 
-void TApplication::Terminate() { PostQuitMessage(0); }
-
 void TApplication::HandleException() noexcept { ShowCurrentException(); }
 
-void TApplication::ShowErrorBox(const std::string& text) noexcept { ::ShowErrorBox(text); }
+void TApplication::ShowErrorBox(const std::string& text) noexcept { ::ShowErrorBox(text.c_str()); }
 
-void TApplication::Release(ApplicationForm* form) {
-  if (window_) PostMessageA(window_, kReleaseFormMessage, 0, reinterpret_cast<LPARAM>(form));
+void TApplication::ReleaseForm(HWND window) {
+  if (window_ && window) PostMessageA(window_.Get(), kReleaseFormMessage, reinterpret_cast<WPARAM>(window), 0);
 }
 
 void TApplication::DestroyForms() {
   // Last created first, so the main form goes last.
-  while (!forms_.empty()) {
-    std::unique_ptr<ApplicationForm> form = std::move(forms_.back());
-    forms_.pop_back();
-    if (form.get() == mainForm_) mainForm_ = nullptr;
-    form->BeforeDestruction();
-    form.reset();
-  }
+  while (!forms_.empty()) FreeForm(std::prev(forms_.end()));
 }
 
 void TApplication::EndSession() {
@@ -160,13 +120,13 @@ void TApplication::EndSession() {
 LRESULT TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kReleaseFormMessage: {
-      auto* form = reinterpret_cast<ApplicationForm*>(lParam);
-      auto it = std::find_if(forms_.begin(), forms_.end(), [form](const auto& f) { return f.get() == form; });
-      if (it != forms_.end() && form != mainForm_) {
-        std::unique_ptr<ApplicationForm> released = std::move(*it);
-        forms_.erase(it);
-        released->BeforeDestruction();
-      }
+      // A window handle, not the form's address: a form freed in the meantime
+      // matches nothing, whatever has been made at its address since.
+      const auto released = reinterpret_cast<HWND>(wParam);
+      auto it = std::find_if(forms_.begin(), forms_.end(), [released](const auto& f) {
+        return f->Handle() == released;
+      });
+      if (it != forms_.end() && it->get() != mainForm_) FreeForm(it);
       return 0;
     }
     case WM_CLOSE:

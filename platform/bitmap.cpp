@@ -63,12 +63,9 @@ HDC TBitmap::CanvasDc() {
 }
 
 void TBitmap::SaveToFile(const std::string& path) const {
-  KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
-  if (file.Get() == INVALID_HANDLE_VALUE) {
-    file.Detach();
-    throw PlatformError(FormatMessageText("Cannot create file %s", path));
-  }
+  FileHandle file(
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) throw PlatformError(FormatMessageText("Cannot create file %s", path));
   GdiFlush();  // the canvas may still have drawing queued for the pixels
   const std::vector<std::uint8_t> headers = Bmp24Headers(width_, height_);
   const DWORD imageBytes = Bmp24ImageBytes(width_, height_);

@@ -6,19 +6,19 @@
 // ContainerWindow
 
 ContainerWindow::~ContainerWindow() {
+  // The windowless controls go before the window they paint on.
   windowless_.Clear();
-  if (window_) {
-    DetachTarget(window_);
-    DestroyWindow(window_);
-  }
+  owned_.Reset();
+  window_ = nullptr;
 }
 
 void ContainerWindow::CreateContainer(const char* className, ControlParent& parent, bool visible) {
   RegisterTargetClass(className);
   font_ = Font(parent);
   DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible && Visible() ? WS_VISIBLE : 0);
-  window_ = CreateTargetWindow(this, className, Caption.c_str(), WS_EX_CONTROLPARENT, style, Left, Top, Width,
-                               Height, parent.ParentHandle());
+  owned_.Reset(CreateTargetWindow(this, className, Caption.c_str(), WS_EX_CONTROLPARENT, style, Left, Top, Width,
+                                  Height, parent.ParentHandle()));
+  window_ = owned_.Get();
   if (!window_) throw PlatformError("Error creating window");
 }
 

@@ -29,6 +29,7 @@ class ContainerWindow : public TControl, public ControlParent, public MessageTar
  private:
   HFONT font_ = nullptr;
   WindowlessControls windowless_;
+  TargetWindow owned_;  // window_ is a view of it
 };
 
 class TPage : public ContainerWindow {

@@ -9,6 +9,21 @@ namespace {
 
 HWND boxOwner = nullptr;
 std::string boxCaption;
+
+void ShowErrorBoxOverTheProgram(const char* text) {
+  // The box belongs to the hidden owner window; the window whose handler failed
+  // stays open behind it and must take no input until the box is gone, as under
+  // a modal form. The box takes the foreground, and the activation returns
+  // afterwards to a window the user can see.
+  const ActivationToRestore previous;
+  {
+    const ModalWindowScope held = ModalWindowScope::OfDialogOwnedBy(boxOwner);
+    ThreadWindowsDisabled others;
+    MessageBoxA(boxOwner, text, boxCaption.c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+  }
+  previous.Restore();
+}
+
 }  // namespace
 
 void SetErrorBoxOwner(HWND owner, const std::string& caption) {
@@ -26,16 +41,11 @@ void ShowCurrentException() noexcept {
   }
 }
 
-void ShowErrorBox(const std::string& text) noexcept {
-  // The box belongs to the hidden owner window; the window whose handler failed
-  // stays open behind it and must take no input until the box is gone, as under
-  // a modal form. The box takes the foreground, and the activation returns
-  // afterwards to a window the user can see.
-  const ActivationToRestore previous;
-  {
-    const ModalWindowScope held = ModalWindowScope::OfDialogOwnedBy(boxOwner);
-    ThreadWindowsDisabled others;
-    MessageBoxA(boxOwner, text.c_str(), boxCaption.c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+void ShowErrorBox(const char* text) noexcept {
+  try {
+    ShowErrorBoxOverTheProgram(text);
+  } catch (...) {
+    // No memory for the window lists: the bare box still tells the user.
+    MessageBoxA(boxOwner, text, boxCaption.c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
   }
-  previous.Restore();
 }

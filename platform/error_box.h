@@ -9,6 +9,8 @@
 // The owner window and the caption of the boxes (the application's title).
 void SetErrorBoxOwner(HWND owner, const std::string& caption);
 
-// Shows the exception being handled. Call only from a catch block.
+// Shows the exception being handled. Call only from a catch block. Neither
+// allocates once memory has run out: the box then comes up without the care
+// for the other windows, which needs some.
 void ShowCurrentException() noexcept;
-void ShowErrorBox(const std::string& text) noexcept;
+void ShowErrorBox(const char* text) noexcept;

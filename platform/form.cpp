@@ -3,19 +3,30 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "platform/error_box.h"
 #include "platform/foreground.h"
+#include "platform/message_loop.h"
 #include "platform/thread_windows.h"
 
 TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)) {}
 
-void TForm::BeforeDestruction() {
+void TForm::ShowException() noexcept {
+  // Only a loaded form runs handlers, and loading gave it its host.
+  if (host_) {
+    host_->ShowException();
+  } else {
+    ShowCurrentException();
+  }
+}
+
+void TForm::BeforeDestruction() noexcept {
   if (destroying_) return;
   destroying_ = true;
   if (OnDestroy) {
     try {
       OnDestroy(this);
     } catch (...) {
-      Application().HandleException();
+      ShowException();
     }
   }
   windowless_.Clear();
@@ -24,31 +35,29 @@ void TForm::BeforeDestruction() {
 }
 
 TForm::~TForm() {
+  // The controls go before the window they lie on.
   windowless_.Clear();
   components_.clear();
-  if (window_) {
-    DetachTarget(window_);
-    DestroyWindow(window_);
-  }
+  window_.Reset();
 }
 
 int TForm::Width() const {
   RECT r;
-  return window_ && GetWindowRect(window_, &r) ? r.right - r.left : ClientWidth;
+  return window_ && GetWindowRect(window_.Get(), &r) ? r.right - r.left : ClientWidth;
 }
 
 int TForm::Height() const {
   RECT r;
-  return window_ && GetWindowRect(window_, &r) ? r.bottom - r.top : ClientHeight;
+  return window_ && GetWindowRect(window_.Get(), &r) ? r.bottom - r.top : ClientHeight;
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   Left = left;
   Top = top;
-  if (window_) SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (window_) SetWindowPos(window_.Get(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool TForm::Visible() const { return window_ && IsWindowVisible(window_); }
+bool TForm::Visible() const { return window_ && IsWindowVisible(window_.Get()); }
 
 void TForm::PlaceOnFirstShow() {
   if (shownBefore_) return;
@@ -62,7 +71,7 @@ void TForm::PlaceOnFirstShow() {
 
 void TForm::Show() {
   if (Visible()) {
-    if (TakesActivation) TakeForeground(window_);
+    if (TakesActivation) TakeForeground(window_.Get());
     return;
   }
   PlaceOnFirstShow();
@@ -71,25 +80,25 @@ void TForm::Show() {
   savedFocus_ = nullptr;
   if (OnShow) OnShow(this);
   if (!TakesActivation) {
-    ShowWithoutActivation(window_);
+    ShowWithoutActivation(window_.Get());
     return;
   }
   SetDefaultFrame(DefaultButton());
   const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
-  ShowWindow(window_, commands[static_cast<int>(WindowState)]);
+  ShowWindow(window_.Get(), commands[static_cast<int>(WindowState)]);
   // Windows lets the program take the foreground after the user's key or tray
   // click reached it; the forms it shows in answer use that right.
-  TakeForeground(window_);
+  TakeForeground(window_.Get());
   ApplyFocus();
 }
 
 void TForm::Hide() {
-  if (!window_) return;
+  if (!window_.Get()) return;
   HideHints();
   // A control pressed on must not keep the mouse once its window is gone.
   HWND capture = GetCapture();
-  if (capture && (capture == window_ || IsChild(window_, capture))) ReleaseCapture();
-  ShowWindow(window_, SW_HIDE);
+  if (capture && (capture == window_.Get() || IsChild(window_.Get(), capture))) ReleaseCapture();
+  ShowWindow(window_.Get(), SW_HIDE);
 }
 
 void TForm::HideHints() {
@@ -116,8 +125,8 @@ int TForm::ShowModal() {
 
   const ActivationToRestore previous;
   // The other windows of the program take no input while this one is up.
-  ThreadWindowsDisabled disabled(window_);
-  const ModalWindowScope held = ModalWindowScope::OfWindow(window_);
+  ThreadWindowsDisabled disabled(window_.Get());
+  const ModalWindowScope held = ModalWindowScope::OfWindow(window_.Get());
 
   modal_ = true;
   ModalResult = mrNone;
@@ -134,10 +143,10 @@ int TForm::ShowModal() {
   } restore{this, disabled, previous};
 
   Show();
-  TApplication& app = Application();
+  TMessageLoop& loop = MessageLoop();
   while (ModalResult == mrNone) {
-    app.HandleMessage();
-    if (app.Terminated()) ModalResult = mrCancel;
+    loop.HandleMessage();
+    if (loop.Terminated()) ModalResult = mrCancel;
   }
   TCloseAction action = TCloseAction::caHide;
   DoClose(action);
@@ -157,16 +166,18 @@ void TForm::Close() {
   TCloseAction action = TCloseAction::caHide;
   DoClose(action);
   if (action == TCloseAction::caNone) return;
-  if (Application().MainForm() == this) {
-    Application().Terminate();
+  if (host_ && host_->IsMainForm(*this)) {
+    MessageLoop().Terminate();
   } else if (action == TCloseAction::caHide) {
     Hide();
   } else if (action == TCloseAction::caMinimize) {
-    ShowWindow(window_, SW_MINIMIZE);
+    ShowWindow(window_.Get(), SW_MINIMIZE);
   } else {
     Release();
   }
 }
 
-void TForm::Release() { Application().Release(this); }
+void TForm::Release() {
+  if (host_ && window_) host_->ReleaseForm(window_.Get());
+}
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
 #include "platform/component.h"
 #include "platform/control_parent.h"
 #include "platform/controls.h"
 #include "platform/error.h"
+#include "platform/form_host.h"
 #include "platform/handles.h"
 #include "platform/window.h"
 #include "platform/windowless.h"
@@ -43,25 +43,27 @@ class TForm : public TComponent,
               public MessageTarget,
               public ComponentOwner,
               public ControlParent,
-              public ApplicationForm {
+              public HostedForm {
  public:
   explicit TForm(std::string layoutName);
   ~TForm() override;
 
-  // Reads the layout, creates the window and the components, binds the handlers
-  // and runs OnCreate. An error in OnCreate goes to the error box; the form stays.
-  void Load() override;
+  // Reads the layout, creates the window (owned by the host's window) and the
+  // components, binds the handlers and runs OnCreate. An error in OnCreate goes
+  // to the host's error box; the form stays. With no owner window it throws.
+  void Load(FormHost& host) override;
 
   // Runs OnDestroy and frees the components while the whole form still exists;
   // whoever deletes a form calls it first (the destructor of a derived form has
   // already run by the time ~TForm does).
-  void BeforeDestruction() override;
+  void BeforeDestruction() noexcept override;
 
-  HWND Handle() const override { return window_; }
+  HWND Handle() const override { return window_.Get(); }
   void Show() override;
   void Hide();
   int ShowModal();
   void Close() override;
+  // Frees the form once the current message has been handled.
   void Release();
   bool Visible() const;
   bool Modal() const { return modal_; }
@@ -107,7 +109,7 @@ class TForm : public TComponent,
   void StopTimer(UINT_PTR id) override;
 
   // The form's client area as the parent of the controls that lie on it.
-  HWND ParentHandle() const override { return window_; }
+  HWND ParentHandle() const override { return window_.Get(); }
   HFONT ParentFont() const override { return font_.Get(); }
   WindowlessControls& Windowless() override { return windowless_; }
 
@@ -158,9 +160,13 @@ class TForm : public TComponent,
   TMenuItem* MenuItemForId(int id) const;
   LRESULT CommandMessage(WPARAM wParam, LPARAM lParam);
 
+  // Reports an exception that left one of the form's own handlers.
+  void ShowException() noexcept;
+
   std::string layoutName_;
   std::string className_;
-  HWND window_ = nullptr;
+  FormHost* host_ = nullptr;
+  TargetWindow window_;
   FontHandle font_;
   BrushHandle brush_;
   bool modal_ = false;

@@ -115,7 +115,11 @@ TComponent* TForm::FindComponent(const std::string& name) const {
   return nullptr;
 }
 
-void TForm::Load() {
+void TForm::Load(FormHost& host) {
+  // A form without an owner would show on the taskbar and outlive the program's
+  // windows: one made before the application has its window is an error.
+  if (!host.OwnerWindow()) throw PlatformError("Form " + layoutName_ + " has no owner window");
+  host_ = &host;
   const LayoutNode root = ParseLayout(LoadLayoutResource(layoutName_), layoutName_);
   ReadFormLayout(root);
   root.CheckAllRead();
@@ -127,7 +131,7 @@ void TForm::Load() {
     try {
       OnCreate(this);
     } catch (...) {
-      Application().HandleException();
+      ShowException();
     }
   }
 }
@@ -185,9 +189,9 @@ void TForm::CreateFormWindow() {
   if (!TakesActivation) exStyle |= WS_EX_NOACTIVATE;
   RegisterTargetClass(className_.c_str(), LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
   const SIZE outer = OuterSize();
-  window_ = CreateTargetWindow(this, className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, outer.cx,
-                               outer.cy, Application().Handle());
-  if (!window_) throw PlatformError("Error creating window");
+  window_.Reset(CreateTargetWindow(this, className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, outer.cx,
+                                   outer.cy, host_->OwnerWindow()));
+  if (!window_.Get()) throw PlatformError("Error creating window");
 }
 
 void TForm::CreateComponents(const LayoutNode& node, TComponent* parent, ControlParent* container) {

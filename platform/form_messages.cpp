@@ -5,12 +5,12 @@
 UINT_PTR TForm::StartTimer(unsigned milliseconds, std::function<void()> tick) {
   const UINT_PTR id = nextTimerId_++;
   timers_[id] = std::move(tick);
-  if (window_) SetTimer(window_, id, milliseconds, nullptr);
+  if (window_) SetTimer(window_.Get(), id, milliseconds, nullptr);
   return id;
 }
 
 void TForm::StopTimer(UINT_PTR id) {
-  if (window_) KillTimer(window_, id);
+  if (window_) KillTimer(window_.Get(), id);
   timers_.erase(id);
 }
 
@@ -185,7 +185,7 @@ LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
-      if (wParam) Application().EndSession();
+      if (wParam && host_) host_->EndSession();
       return 0;
     default:
       break;

@@ -4,7 +4,18 @@
 
 #include <windows.h>
 
+#include <type_traits>
 #include <utility>
+
+// The value that means "no handle": Handle() unless the traits name another.
+template <typename Handle, typename Traits, typename = void>
+struct EmptyHandle {
+  static Handle Value() { return Handle(); }
+};
+template <typename Handle, typename Traits>
+struct EmptyHandle<Handle, Traits, std::void_t<decltype(Traits::Empty())>> {
+  static Handle Value() { return Traits::Empty(); }
+};
 
 template <typename Handle, typename Traits>
 class UniqueHandle {
@@ -21,15 +32,17 @@ class UniqueHandle {
   }
 
   Handle Get() const { return handle_; }
-  explicit operator bool() const { return handle_ != Handle(); }
-  Handle Detach() { return std::exchange(handle_, Handle()); }
-  void Reset(Handle h = Handle()) {
-    if (handle_ != Handle()) Traits::Free(handle_);
+  explicit operator bool() const { return handle_ != Empty(); }
+  Handle Detach() { return std::exchange(handle_, Empty()); }
+  void Reset(Handle h = Empty()) {
+    if (handle_ != Empty()) Traits::Free(handle_);
     handle_ = h;
   }
 
  private:
-  Handle handle_ = Handle();
+  static Handle Empty() { return EmptyHandle<Handle, Traits>::Value(); }
+
+  Handle handle_ = Empty();
 };
 
 struct GdiObjectTraits {
@@ -53,7 +66,9 @@ struct RegKeyTraits {
 struct KernelHandleTraits {
   static void Free(HANDLE h) { CloseHandle(h); }
 };
+// CreateFile says "no file" with INVALID_HANDLE_VALUE, not with null.
 struct FileHandleTraits {
+  static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
   static void Free(HANDLE h) { CloseHandle(h); }
 };
 struct WindowTraits {
@@ -69,6 +84,7 @@ using MenuHandle = UniqueHandle<HMENU, MenuTraits>;
 using GlobalMemory = UniqueHandle<HGLOBAL, GlobalTraits>;
 using RegKey = UniqueHandle<HKEY, RegKeyTraits>;
 using KernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
+using FileHandle = UniqueHandle<HANDLE, FileHandleTraits>;
 using WindowHandle = UniqueHandle<HWND, WindowTraits>;
 
 // A device context from GetDC or GetWindowDC, released to its window.

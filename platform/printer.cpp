@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
 #include "platform/error.h"
+#include "platform/error_box.h"
+#include "platform/message_loop.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ std::string DefaultPrinterName() {
 // Runs while the job spools. No exception may leave it: Windows called it.
 BOOL CALLBACK AbortProc(HDC, int) {
   try {
-    Application().ProcessMessages();
+    MessageLoop().ProcessMessages();
   } catch (...) {
-    Application().HandleException();
+    ShowCurrentException();
   }
   return TRUE;
 }

@@ -15,7 +15,8 @@ class TPrinter {
   TPrinter& operator=(const TPrinter&) = delete;
 
   // Starts a job with no document name and its first page. While the job spools,
-  // the abort procedure lets the application handle the messages that arrive.
+  // the abort procedure lets the main thread's message loop handle the messages
+  // that arrive.
   // Throws "There is no default printer currently selected" or "Printer selected
   // is not valid"; after a throw there is no document to end.
   void BeginDoc();

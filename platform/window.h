@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "platform/handles.h"
+
 class MessageTarget {
  public:
   virtual ~MessageTarget() = default;
@@ -21,3 +23,13 @@ HWND CreateTargetWindow(MessageTarget* target, const char* className, const char
 
 // Stops the shared procedure from calling target again (its object is going away).
 void DetachTarget(HWND window);
+
+// Owns a window of the shared procedure: its object hears nothing more, not even
+// the messages of the window's own destruction, once the owner lets go.
+struct TargetWindowTraits {
+  static void Free(HWND window) {
+    DetachTarget(window);
+    DestroyWindow(window);
+  }
+};
+using TargetWindow = UniqueHandle<HWND, TargetWindowTraits>;

@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""Fails when units of platform/ include each other, directly or through others.
+"""Fails when units of platform/ include each other, directly or through others,
+or when a unit includes the application's header.
 
 A unit is a header and its source (form.h and form.cpp). Unit A depends on unit B
 when A's header or source includes B's header. Every dependency cycle is printed
-with the include lines that make it, and the exit status is 1.
+with the include lines that make it, and the exit status is 1. The application
+knows its forms and nothing below it knows the application: only the
+application's own unit includes application.h.
 """
 import os
 import re
 import sys
+
+# Units that no other unit of the folder may include.
+TOP_UNITS = ("application",)
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"platform/([^"]+)\.h"', re.MULTILINE)
 
@@ -68,15 +74,19 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "platform")
     graph, where = dependencies(folder)
     loops = cycles(graph)
+    upward = sorted((a, b) for a in graph for b in graph[a] if b in TOP_UNITS)
+    for a, b in upward:
+        print(f"call up: {where[(a, b)]} includes platform/{b}.h")
     for members in loops:
         print("include loop: " + ", ".join(members))
         for a in members:
             for b in sorted(graph[a]):
                 if b in members:
                     print(f"  {where[(a, b)]} includes platform/{b}.h")
-    if loops:
+    if loops or upward:
         return 1
-    print(f"{len(graph)} units of {os.path.basename(folder)}/, no include loop")
+    print(f"{len(graph)} units of {os.path.basename(folder)}/, no include loop, "
+          f"none includes {', '.join(u + '.h' for u in TOP_UNITS)}")
     return 0
 
 

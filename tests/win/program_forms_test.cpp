@@ -14,6 +14,8 @@
 #include "shell/program.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"
+#include "tests/win/test_form_host.h"
+#include "tests/win/thread_windows_of_class.h"
 
 namespace {
 
@@ -111,25 +113,6 @@ constexpr char kMissing[] = "Button9";
 constexpr char kWrongClass[] = "Label1";
 constexpr char kRight[] = "Button4";
 
-struct ClassCount {
-  const char* className;
-  int count = 0;
-};
-
-BOOL CALLBACK CountOfClass(HWND window, LPARAM param) {
-  auto* state = reinterpret_cast<ClassCount*>(param);
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (lstrcmpA(name, state->className) == 0) ++state->count;
-  return TRUE;
-}
-
-int WindowsOfClass(const char* className) {
-  ClassCount state{className};
-  EnumThreadWindows(GetCurrentThreadId(), CountOfClass, reinterpret_cast<LPARAM>(&state));
-  return state.count;
-}
-
 TEST(ApplicationForms, AFormThatFailsToLoadIsNotKeptAndItsWindowIsGone) {
   StartApplication();
   struct Case {
@@ -163,7 +146,7 @@ class PlainForm : public TForm {
 // bar whatever BorderIcons says, or shows every form normal whatever its
 // WindowState.
 TEST(FormWindows, BorderIconsGiveTheTitleBarButtonsAndWindowStateHowTheFormShows) {
-  StartApplication();
+  TestFormHost host;
   struct Case {
     const char* layout;
     DWORD present, absent;  // window styles
@@ -177,7 +160,7 @@ TEST(FormWindows, BorderIconsGiveTheTitleBarButtonsAndWindowStateHowTheFormShows
   };
   for (const Case& c : cases) {
     PlainForm form(c.layout);
-    ASSERT_EQ(ErrorText([&] { form.Load(); }), kNoError) << c.layout;
+    ASSERT_EQ(ErrorText([&] { form.Load(host); }), kNoError) << c.layout;
     form.Show();
     const DWORD style = static_cast<DWORD>(GetWindowLongA(form.Handle(), GWL_STYLE));
     EXPECT_EQ(style & c.present, c.present) << c.layout;

@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
   try {
     if (command == "serve") return Serve();
     if (command == "print" || command == "printref") {
-      Application().Initialize();  // the printer's abort procedure pumps through it
+      Application().Initialize();  // prints as the program does: COM started, its hidden window made
       return command == "print" ? Print() : PrintReference();
     }
   } catch (const std::exception& e) {

@@ -1,0 +1,111 @@
+// Forms and their owner in this process: what a form is given when it loads,
+// what it reports to, how it asks to be freed, and the handle owners it rests on.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/error.h"
+#include "platform/form.h"
+#include "platform/handles.h"
+#include "tests/win/error_text.h"
+#include "tests/win/test_form_host.h"
+#include "tests/win/thread_windows_of_class.h"
+
+namespace {
+
+constexpr char kPlainLayout[] = "SingleWithAllButtons";
+
+template <const char* Layout>
+class LayoutForm : public TForm {
+ public:
+  LayoutForm() : TForm(Layout) {}
+};
+using PlainLayoutForm = LayoutForm<kPlainLayout>;
+
+class FailingHandlersForm : public TForm {
+ public:
+  FailingHandlersForm() : TForm("HandlersWithErrors") {
+    Bind("FormCreate", [](TComponent*) { throw PlatformError("create failed"); });
+    Bind("FormDestroy", [](TComponent*) { throw PlatformError("destroy failed"); });
+  }
+};
+
+// Catches a form that takes its owner window or its error box from the
+// process-wide application instead of from the host that loaded it.
+TEST(FormOwners, AFormIsOwnedByTheWindowItIsGivenAndReportsItsHandlersErrorsThere) {
+  TestFormHost host;
+  ASSERT_TRUE(host.OwnerWindow());
+  FailingHandlersForm form;
+  ASSERT_EQ(ErrorText([&] { form.Load(host); }), kNoError);
+  EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), host.OwnerWindow());
+  form.BeforeDestruction();
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"create failed", "destroy failed"}));
+}
+
+// Catches a form made before the application has its window that loads anyway,
+// ownerless: it would show on the taskbar and outlive the program's windows.
+TEST(FormOwners, AFormWithNoOwnerWindowDoesNotLoadAndLeavesNoWindow) {
+  const std::string error = std::string("Form ") + kPlainLayout + " has no owner window";
+  {
+    TestFormHost ownerless(false);
+    PlainLayoutForm form;
+    EXPECT_EQ(ErrorText([&] { form.Load(ownerless); }), error);
+    EXPECT_EQ(form.Handle(), nullptr);
+  }
+  {
+    TApplication notInitialized;
+    EXPECT_EQ(ErrorText([&] { notInitialized.CreateForm<PlainLayoutForm>(); }), error);
+    EXPECT_EQ(notInitialized.FormCount(), 0u);
+    EXPECT_EQ(notInitialized.MainForm(), nullptr);
+  }
+  EXPECT_EQ(WindowsOfClass("TTestForm"), 0);
+}
+
+// Catches a release request that names the form by its address: a form freed
+// before the request is handled, and another made at the same address since,
+// would be freed in its place.
+TEST(FormOwners, ReleaseNamesTheFormsWindowAndAStaleRequestFreesNothing) {
+  {
+    TestFormHost host;
+    PlainLayoutForm form;
+    form.Load(host);
+    form.Release();
+    EXPECT_EQ(host.released, (std::vector<HWND>{form.Handle()}));
+    form.BeforeDestruction();
+  }
+
+  TApplication& app = Application();
+  if (!app.Handle()) app.Initialize();
+  app.CreateForm<PlainLayoutForm>();  // the main form, which a release never frees
+  app.CreateForm<PlainLayoutForm>()->Release();
+  app.DestroyForms();  // the request is still queued
+  app.CreateForm<PlainLayoutForm>();
+  TForm* later = app.CreateForm<PlainLayoutForm>();
+  app.ProcessMessages();
+  // Had the stale request freed it, the pointer below would be dangling.
+  ASSERT_TRUE(app.OwnsForm(later)) << "a request for a form freed since freed the one made after it";
+  EXPECT_EQ(app.FormCount(), 2u);
+  later->Release();
+  app.ProcessMessages();
+  EXPECT_FALSE(app.OwnsForm(later)) << "a request for a form that is there frees it";
+  app.DestroyForms();
+}
+
+// Catches file code that takes CreateFile's INVALID_HANDLE_VALUE for an open
+// file, or a handle owner that closes it.
+TEST(HandleOwners, EachKindKnowsItsOwnEmptyValue) {
+  FileHandle none;
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.Get(), INVALID_HANDLE_VALUE);
+  FileHandle failed(CreateFileA("C:\\no such folder\\picture.bmp", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.Detach(), INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(KernelHandle());
+  EXPECT_EQ(KernelHandle().Get(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// A form's owner for tests of a form alone: a hidden window of its own, and a
+// record of what the form reported and released, instead of the error box.
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/form_host.h"
+
+class TestFormHost : public FormHost {
+ public:
+  explicit TestFormHost(bool withWindow = true) {
+    if (withWindow) owner_ = CreateWindowExA(0, "STATIC", "TestFormHost", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                             GetModuleHandleA(nullptr), nullptr);
+  }
+  ~TestFormHost() {
+    if (owner_) DestroyWindow(owner_);
+  }
+  TestFormHost(const TestFormHost&) = delete;
+  TestFormHost& operator=(const TestFormHost&) = delete;
+
+  HWND OwnerWindow() const override { return owner_; }
+  void ShowException() noexcept override {
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      shown.push_back(e.what());
+    } catch (...) {
+      shown.push_back("Unknown error");
+    }
+  }
+  bool IsMainForm(const HostedForm&) const override { return false; }
+  void ReleaseForm(HWND window) override { released.push_back(window); }
+  void EndSession() override {}
+
+  std::vector<std::string> shown;
+  std::vector<HWND> released;
+
+ private:
+  HWND owner_ = nullptr;
+};
