@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "shell/print_key.h"
 #include "support/destination.h"
 #include "support/program_names.h"
 
@@ -70,4 +71,5 @@ class TMainForm : public TForm {
   bool iconAdded_ = false;
   IconHandle icon_;
   UINT taskbarCreated_ = 0;
+  PrintKey printKey_;
 };
