@@ -57,6 +57,44 @@ class PrintKeyBase : public ::testing::Test {
 };
 
 class PrintKeyTaken : public PrintKeyBase {};
+
+// The program the user works in: Wine's notepad, started by the test and so in
+// front from its start.
+class Notepad {
+ public:
+  Notepad() {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    char line[] = "notepad.exe";
+    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) return;
+    WaitForInputIdle(info_.hProcess, 10000);
+    WaitFor([&] {
+      for (HWND w = FindWindowA("Notepad", nullptr); w; w = FindWindowExA(nullptr, w, "Notepad", nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == info_.dwProcessId && IsWindowVisible(w)) window_ = w;
+      }
+      return window_ != nullptr;
+    });
+    if (window_) edit_ = FindWindowExA(window_, nullptr, "Edit", nullptr);
+  }
+  ~Notepad() {
+    if (!info_.hProcess) return;
+    TerminateProcess(info_.hProcess, 0);
+    WaitForSingleObject(info_.hProcess, 5000);
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+  }
+  Notepad(const Notepad&) = delete;
+  Notepad& operator=(const Notepad&) = delete;
+  HWND Window() const { return window_; }
+  std::string Text() const { return edit_ ? WindowText(edit_) : ""; }
+
+ private:
+  PROCESS_INFORMATION info_ = {};
+  HWND window_ = nullptr;
+  HWND edit_ = nullptr;
+};
 class SnippingSwitch : public PrintKeyBase {};
 
 }  // namespace
@@ -89,6 +127,34 @@ TEST_F(PrintKeyTaken, HeldAtStartTheBalloonSaysSoTheKeyGoesToTheHolderAndTheIcon
   HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
   ASSERT_TRUE(chooser) << "the icon's double-click captures whoever holds the key";
   CancelChooser(program, chooser);
+}
+
+// The balloon is the desktop's window: the user typing in another program keeps
+// the foreground and the keyboard while it shows. Watched every 5 ms, five times.
+TEST_F(PrintKeyTaken, TheBalloonLeavesTheForegroundAndTheKeyboardWithTheProgramInFront) {
+  KeyHolder holder;
+  ASSERT_TRUE(holder.Holds());
+  Notepad editor;
+  ASSERT_TRUE(editor.Window());
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == editor.Window(); }, 5000));
+  std::string typed;
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_TRUE(WaitFor([] { return FindBalloon() == nullptr; }, 40000));
+    Program program;
+    ASSERT_TRUE(WaitFor([] { return FindBalloon() != nullptr; }, 15000));
+    int away = 0;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 1000; Sleep(5)) {
+      if (GetForegroundWindow() != editor.Window()) ++away;
+    }
+    EXPECT_EQ(away, 0) << "samples with another window in front while the balloon showed";
+    const char letter = static_cast<char>('a' + run);
+    PressKey(static_cast<WORD>('A' + run));
+    typed += letter;
+    EXPECT_TRUE(WaitFor([&] { return editor.Text() == typed; }, 3000)) << editor.Text();
+    program.PostClose();
+    ASSERT_TRUE(program.WaitForExit(10000));
+  }
 }
 
 TEST_F(PrintKeyTaken, WhenTheHolderLetsGoTheKeyCapturesWithinThreeSecondsInTheSameProcess) {
