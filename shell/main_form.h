@@ -28,6 +28,7 @@ struct TrayIconDataV1 {
   HICON hIcon;
   CHAR szTip[64];
 };
+static_assert(sizeof(TrayIconDataV1) == 88, "the record the icon is added and removed with");
 
 class TMainForm : public TForm {
  public:
