@@ -96,6 +96,7 @@ class Notepad {
   HWND edit_ = nullptr;
 };
 class SnippingSwitch : public PrintKeyBase {};
+class PrintKeyUnderAWindowManager : public PrintKeyBase {};
 
 }  // namespace
 
@@ -130,31 +131,43 @@ TEST_F(PrintKeyTaken, HeldAtStartTheBalloonSaysSoTheKeyGoesToTheHolderAndTheIcon
 }
 
 // The balloon is the desktop's window: the user typing in another program keeps
-// the foreground and the keyboard while it shows. Watched every 5 ms, five times.
-TEST_F(PrintKeyTaken, TheBalloonLeavesTheForegroundAndTheKeyboardWithTheProgramInFront) {
+// the foreground and the keyboard while it shows, and the key goes to the holder.
+// Watched every 5 ms for a second after each balloon shows, in several runs.
+static void WatchTheBalloonLeaveTheKeyboard(int runs) {
   KeyHolder holder;
   ASSERT_TRUE(holder.Holds());
   Notepad editor;
   ASSERT_TRUE(editor.Window());
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == editor.Window(); }, 5000));
   std::string typed;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < runs; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     ASSERT_TRUE(WaitFor([] { return FindBalloon() == nullptr; }, 40000));
     Program program;
-    ASSERT_TRUE(WaitFor([] { return FindBalloon() != nullptr; }, 15000));
+    const std::string balloon = WaitForBalloonText();
+    EXPECT_TRUE(Contains(balloon, "altro programma")) << balloon;
     int away = 0;
     for (DWORD start = GetTickCount(); GetTickCount() - start < 1000; Sleep(5)) {
       if (GetForegroundWindow() != editor.Window()) ++away;
     }
     EXPECT_EQ(away, 0) << "samples with another window in front while the balloon showed";
-    const char letter = static_cast<char>('a' + run);
     PressKey(static_cast<WORD>('A' + run));
-    typed += letter;
+    typed += static_cast<char>('a' + run);
     EXPECT_TRUE(WaitFor([&] { return editor.Text() == typed; }, 3000)) << editor.Text();
+    PressKey(VK_SNAPSHOT);
+    EXPECT_TRUE(holder.WaitForPress(5000));
     program.PostClose();
     ASSERT_TRUE(program.WaitForExit(10000));
   }
+}
+
+TEST_F(PrintKeyTaken, TheBalloonLeavesTheForegroundAndTheKeyboardWithTheProgramInFront) {
+  WatchTheBalloonLeaveTheKeyboard(5);
+}
+
+// The same under openbox, which manages the tray window and the editor.
+TEST_F(PrintKeyUnderAWindowManager, TheBalloonShowsAndLeavesTheKeyboardWithTheProgramInFront) {
+  WatchTheBalloonLeaveTheKeyboard(5);
 }
 
 TEST_F(PrintKeyTaken, WhenTheHolderLetsGoTheKeyCapturesWithinThreeSecondsInTheSameProcess) {
