@@ -97,7 +97,7 @@ bool TApplication::IsFormKey(MSG& message) {
   return IsDialogMessageA(root, &message) != FALSE;
 }
 
-void TApplication::HandleException() noexcept { ShowCurrentException(); }
+void TApplication::ShowException() noexcept { ShowCurrentException(); }
 
 void TApplication::ShowErrorBox(const std::string& text) noexcept { ::ShowErrorBox(text.c_str()); }
 

@@ -54,8 +54,6 @@ class TApplication : public MessageTarget, public FormHost {
   void Terminate() { MessageLoop().Terminate(); }
   bool Terminated() const { return MessageLoop().Terminated(); }
 
-  // Shows the exception being handled in the error box. Call only from a catch block.
-  void HandleException() noexcept;
   void ShowErrorBox(const std::string& text) noexcept;
 
   void DestroyForms();
@@ -66,7 +64,8 @@ class TApplication : public MessageTarget, public FormHost {
 
   // What the forms are given.
   HWND OwnerWindow() const override { return window_.Get(); }
-  void ShowException() noexcept override { HandleException(); }
+  // Shows the exception being handled in the error box. Call only from a catch block.
+  void ShowException() noexcept override;
   bool IsMainForm(const HostedForm& form) const override { return &form == mainForm_; }
   // Frees the form of that window once the current message has been handled.
   void ReleaseForm(HWND window) override;

@@ -10,7 +10,7 @@
 
 TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)) {}
 
-void TForm::ShowException() noexcept {
+void TForm::OnException() noexcept {
   // Only a loaded form runs handlers, and loading gave it its host.
   if (host_) {
     host_->ShowException();
@@ -26,7 +26,7 @@ void TForm::BeforeDestruction() noexcept {
     try {
       OnDestroy(this);
     } catch (...) {
-      ShowException();
+      OnException();
     }
   }
   windowless_.Clear();

@@ -114,6 +114,8 @@ class TForm : public TComponent,
   WindowlessControls& Windowless() override { return windowless_; }
 
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // An exception that left one of the form's handlers goes to its host.
+  void OnException() noexcept override;
 
  protected:
   // Handlers and components that the layout names, registered by the form class.
@@ -159,9 +161,6 @@ class TForm : public TComponent,
   TButton* CancelButton() const;
   TMenuItem* MenuItemForId(int id) const;
   LRESULT CommandMessage(WPARAM wParam, LPARAM lParam);
-
-  // Reports an exception that left one of the form's own handlers.
-  void ShowException() noexcept;
 
   std::string layoutName_;
   std::string className_;

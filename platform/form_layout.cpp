@@ -131,7 +131,7 @@ void TForm::Load(FormHost& host) {
     try {
       OnCreate(this);
     } catch (...) {
-      ShowException();
+      OnException();
     }
   }
 }

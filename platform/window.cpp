@@ -17,12 +17,14 @@ LRESULT CALLBACK SharedWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   try {
     return target->WindowProc(window, message, wParam, lParam);
   } catch (...) {
-    ShowCurrentException();
+    target->OnException();
     return 0;
   }
 }
 
 }  // namespace
+
+void MessageTarget::OnException() noexcept { ShowCurrentException(); }
 
 void RegisterTargetClass(const char* className, HICON icon) {
   static std::set<std::string> registered;

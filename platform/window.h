@@ -1,7 +1,8 @@
 #pragma once
 // One window procedure for all of the program's windows: it finds the C++ object
 // in GWLP_USERDATA and hands it the message. Exceptions stop there and go to the
-// application's error box; none ever unwinds through Windows.
+// object's OnException (by default the application's error box); none ever
+// unwinds through Windows.
 
 #include <windows.h>
 
@@ -11,6 +12,9 @@ class MessageTarget {
  public:
   virtual ~MessageTarget() = default;
   virtual LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // Reports the exception that left WindowProc; called from the shared window
+  // procedure's catch block. The default shows it in the application's error box.
+  virtual void OnException() noexcept;
 };
 
 // Registers (once) a window class served by the shared window procedure.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/application.h"
@@ -30,19 +32,60 @@ class FailingHandlersForm : public TForm {
   FailingHandlersForm() : TForm("HandlersWithErrors") {
     Bind("FormCreate", [](TComponent*) { throw PlatformError("create failed"); });
     Bind("FormDestroy", [](TComponent*) { throw PlatformError("destroy failed"); });
+    Bind("ButtonClick", [](TComponent*) { throw PlatformError("click failed"); });
   }
+};
+
+// Closes every error box this process shows while it lives, so that an error that
+// went to the box instead of the host fails the test rather than hanging it.
+class ErrorBoxCloser {
+ public:
+  ErrorBoxCloser() : thread_([this] { Run(); }) {}
+  ~ErrorBoxCloser() {
+    stop_ = true;
+    thread_.join();
+  }
+  int Closed() const { return closed_; }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      HWND box = FindWindowA("#32770", nullptr);
+      DWORD pid = 0;
+      GetWindowThreadProcessId(box, &pid);
+      if (box && pid == GetCurrentProcessId() && IsWindowVisible(box)) {
+        ++closed_;
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+      }
+      Sleep(10);
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<int> closed_{0};
+  std::thread thread_;
 };
 
 // Catches a form that takes its owner window or its error box from the
 // process-wide application instead of from the host that loaded it.
+// The click reaches the form through its window's messages, as a user's does.
 TEST(FormOwners, AFormIsOwnedByTheWindowItIsGivenAndReportsItsHandlersErrorsThere) {
   TestFormHost host;
   ASSERT_TRUE(host.OwnerWindow());
   FailingHandlersForm form;
   ASSERT_EQ(ErrorText([&] { form.Load(host); }), kNoError);
   EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), host.OwnerWindow());
+  HWND button = FindWindowExA(form.Handle(), nullptr, "Button", "Fails");
+  ASSERT_TRUE(button);
+  int boxes = 0;
+  {
+    const ErrorBoxCloser closer;
+    SendMessageA(form.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    boxes = closer.Closed();
+  }
   form.BeforeDestruction();
-  EXPECT_EQ(host.shown, (std::vector<std::string>{"create failed", "destroy failed"}));
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"create failed", "click failed", "destroy failed"}));
+  EXPECT_EQ(boxes, 0) << "a handler's error went to the error box, not to the form's host";
 }
 
 // Catches a form made before the application has its window that loads anyway,
