@@ -26,7 +26,7 @@ TApplication& Application() {
   return application;
 }
 
-TApplication::TApplication() : OnMessage(MessageLoop().OnMessage) {}
+TApplication::TApplication() = default;
 
 TApplication::~TApplication() {
   DestroyForms();

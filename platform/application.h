@@ -28,11 +28,6 @@ class TApplication : public MessageTarget, public FormHost {
 
   bool ShowMainForm = true;
 
-  // The main thread's loop hook: sees every message that one of the program's
-  // loops takes from the queue, before it is translated and dispatched; setting
-  // handled drops it.
-  std::function<void(MSG& message, bool& handled)>& OnMessage;
-
   // Called when Windows announces changed regional settings, once the date and time
   // formats have been loaded from the locale again.
   std::function<void()> OnSettingsChange;
@@ -42,9 +37,7 @@ class TApplication : public MessageTarget, public FormHost {
   // does every form created before Initialize, which leaves it no owner window.
   template <typename Form>
   Form* CreateForm() {
-    Form* form = new Form();
-    AdoptForm(FormOwner(form));
-    return form;
+    return CreateHostedForm<Form>(*this);
   }
   HostedForm* MainForm() const { return mainForm_; }
 
@@ -71,9 +64,9 @@ class TApplication : public MessageTarget, public FormHost {
   void ReleaseForm(HWND window) override;
   // Windows is ending: free the forms, release COM and leave at once.
   [[noreturn]] void EndSession() override;
+  void AdoptForm(FormOwner form) override;
 
  private:
-  void AdoptForm(FormOwner form);
   bool IsFormKey(MSG& message);
   // Takes the form out of the list before it is freed, so that nothing it runs
   // while it goes finds it there.

@@ -19,6 +19,11 @@ void TForm::OnException() noexcept {
   }
 }
 
+FormHost& TForm::Host() const {
+  if (!host_) throw PlatformError("Form " + layoutName_ + " is not loaded");
+  return *host_;
+}
+
 void TForm::BeforeDestruction() noexcept {
   if (destroying_) return;
   destroying_ = true;

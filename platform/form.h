@@ -138,6 +138,9 @@ class TForm : public TComponent,
   // A message handler of the form's own window, run before the platform's.
   void HandleMessage(UINT message, TMessageHandler handler) { messageHandlers_[message] = std::move(handler); }
 
+  // The host that loaded the form; only a loaded form has one.
+  FormHost& Host() const;
+
   TComponent* FindComponent(const std::string& name) const;
   const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
 

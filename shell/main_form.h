@@ -1,16 +1,19 @@
 #pragma once
 // The hidden main form: it owns the tray icon, the Print Screen hot key, the
-// application-wide message hook, the tray menu and the current destination.
+// main thread's message hook, the tray menu and the current destination.
 
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/bitmap.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "platform/message_loop.h"
+#include "shell/capture_command.h"
 #include "support/destination.h"
 #include "support/program_names.h"
 
@@ -62,7 +65,6 @@ class TMainForm : public TForm {
  private:
   void AddTrayIcon();
   void RemoveTrayIcon();
-  void Deliver(TCaptureDestination destination, const TBitmap& image);
 
   TrayIconDataV1 FTrayIconData = {};
   TCaptureDestination FDestination = cdAsk;
@@ -70,4 +72,7 @@ class TMainForm : public TForm {
   bool iconAdded_ = false;
   IconHandle icon_;
   UINT taskbarCreated_ = 0;
+  std::unique_ptr<CaptureCommand> capture_;
+  // The hook ends with the form.
+  MessageHookRegistration messageHook_;
 };

@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/form.h"
 #include "platform/handles.h"
+#include "platform/message_loop.h"
 #include "tests/win/error_text.h"
 #include "tests/win/test_form_host.h"
 #include "tests/win/thread_windows_of_class.h"
@@ -135,6 +136,38 @@ TEST(FormOwners, ReleaseNamesTheFormsWindowAndAStaleRequestFreesNothing) {
   app.ProcessMessages();
   EXPECT_FALSE(app.OwnsForm(later)) << "a request for a form that is there frees it";
   app.DestroyForms();
+}
+
+// Catches a hook that stays after its owner let go, and an owner that ends the
+// hook another has set since.
+TEST(MessageHooks, AHookHoldsWhileItsRegistrationLivesAndEndsOnlyItsOwn) {
+  constexpr UINT kProbe = WM_APP + 0x2A;
+  std::vector<char> seen;
+  const auto hook = [&seen](char who) {
+    return [&seen, who](MSG& message, bool& handled) {
+      if (message.message != kProbe) return;
+      seen.push_back(who);
+      handled = true;
+    };
+  };
+  const auto probe = [&] {
+    PostThreadMessageA(GetCurrentThreadId(), kProbe, 0, 0);
+    MessageLoop().ProcessMessages();
+  };
+  MessageHookRegistration first = MessageLoop().SetMessageHook(hook('a'));
+  probe();
+  {
+    const MessageHookRegistration second = MessageLoop().SetMessageHook(hook('b'));
+    first.End();
+    probe();
+  }
+  probe();
+  MessageHookRegistration moved = MessageLoop().SetMessageHook(hook('c'));
+  first = std::move(moved);
+  probe();
+  first.End();
+  probe();
+  EXPECT_EQ(std::string(seen.begin(), seen.end()), "abc");
 }
 
 // Catches file code that takes CreateFile's INVALID_HANDLE_VALUE for an open

@@ -17,6 +17,7 @@ class TestFormHost : public FormHost {
                                              GetModuleHandleA(nullptr), nullptr);
   }
   ~TestFormHost() {
+    adopted.clear();
     if (owner_) DestroyWindow(owner_);
   }
   TestFormHost(const TestFormHost&) = delete;
@@ -35,9 +36,19 @@ class TestFormHost : public FormHost {
   bool IsMainForm(const HostedForm&) const override { return false; }
   void ReleaseForm(HWND window) override { released.push_back(window); }
   void EndSession() override {}
+  void AdoptForm(FormOwner form) override {
+    adopted.push_back(std::move(form));
+    try {
+      adopted.back()->Load(*this);
+    } catch (...) {
+      adopted.pop_back();
+      throw;
+    }
+  }
 
   std::vector<std::string> shown;
   std::vector<HWND> released;
+  std::vector<FormOwner> adopted;
 
  private:
   HWND owner_ = nullptr;
