@@ -26,7 +26,7 @@ TApplication& Application() {
   return application;
 }
 
-TApplication::TApplication() = default;
+TApplication::TApplication() : window_(*this) {}
 
 TApplication::~TApplication() {
   DestroyForms();
@@ -38,8 +38,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
   RegisterTargetClass(kApplicationClass, LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
-  window_.Reset(CreateTargetWindow(this, kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                   0, 0, 0, 0, nullptr));
+  window_.Create(kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, nullptr);
   SetErrorBoxOwner(window_.Get(), title_);
   MessageLoop().OnFormKey = [this](MSG& message) { return IsFormKey(message); };
 }

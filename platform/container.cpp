@@ -16,10 +16,15 @@ void ContainerWindow::CreateContainer(const char* className, ControlParent& pare
   RegisterTargetClass(className);
   font_ = Font(parent);
   DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible && Visible() ? WS_VISIBLE : 0);
-  owned_.Reset(CreateTargetWindow(this, className, Caption.c_str(), WS_EX_CONTROLPARENT, style, Left, Top, Width,
-                                  Height, parent.ParentHandle()));
+  owned_.Create(className, Caption.c_str(), WS_EX_CONTROLPARENT, style, Left, Top, Width, Height,
+                parent.ParentHandle());
   window_ = owned_.Get();
   if (!window_) throw PlatformError("Error creating window");
+}
+
+void ContainerWindow::WindowDestroyed() noexcept {
+  window_ = nullptr;
+  windowless_.WindowGone();
 }
 
 LRESULT ContainerWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

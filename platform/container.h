@@ -22,6 +22,7 @@ class ContainerWindow : public TControl, public ControlParent, public MessageTar
   HFONT ParentFont() const override { return font_; }
   WindowlessControls& Windowless() override { return windowless_; }
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void WindowDestroyed() noexcept override;
 
  protected:
   void CreateContainer(const char* className, ControlParent& parent, bool visible);
@@ -29,7 +30,7 @@ class ContainerWindow : public TControl, public ControlParent, public MessageTar
  private:
   HFONT font_ = nullptr;
   WindowlessControls windowless_;
-  TargetWindow owned_;  // window_ is a view of it
+  TargetWindow owned_{*this};  // window_ is a view of it
 };
 
 class TPage : public ContainerWindow {

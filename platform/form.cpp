@@ -8,7 +8,7 @@
 #include "platform/message_loop.h"
 #include "platform/thread_windows.h"
 
-TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)) {}
+TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)), window_(*this) {}
 
 void TForm::OnException() noexcept {
   // Only a loaded form runs handlers, and loading gave it its host.
@@ -17,6 +17,11 @@ void TForm::OnException() noexcept {
   } else {
     ShowCurrentException();
   }
+}
+
+void TForm::WindowDestroyed() noexcept {
+  // Its owner went first; the windows on it have gone with it.
+  windowless_.WindowGone();
 }
 
 FormHost& TForm::Host() const {

@@ -116,6 +116,7 @@ class TForm : public TComponent,
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   // An exception that left one of the form's handlers goes to its host.
   void OnException() noexcept override;
+  void WindowDestroyed() noexcept override;
 
  protected:
   // Handlers and components that the layout names, registered by the form class.

@@ -189,9 +189,10 @@ void TForm::CreateFormWindow() {
   if (!TakesActivation) exStyle |= WS_EX_NOACTIVATE;
   RegisterTargetClass(className_.c_str(), LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
   const SIZE outer = OuterSize();
-  window_.Reset(CreateTargetWindow(this, className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, outer.cx,
-                                   outer.cy, host_->OwnerWindow()));
-  if (!window_.Get()) throw PlatformError("Error creating window");
+  if (!window_.Create(className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, outer.cx, outer.cy,
+                      host_->OwnerWindow())) {
+    throw PlatformError("Error creating window");
+  }
 }
 
 void TForm::CreateComponents(const LayoutNode& node, TComponent* parent, ControlParent* container) {

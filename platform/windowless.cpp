@@ -96,6 +96,12 @@ void WindowlessControls::Clear() {
   captured_ = nullptr;
 }
 
+void WindowlessControls::WindowGone() noexcept {
+  window_ = nullptr;
+  captured_ = nullptr;
+  if (hints_ && !IsWindow(hints_.Get())) hints_.Detach();
+}
+
 void WindowlessControls::Paint(HDC dc, const RECT& dirty) const {
   for (TGraphicControl* control : controls_) {
     if (!control->Visible()) continue;

@@ -59,6 +59,9 @@ class WindowlessControls {
   void Add(HWND window, TGraphicControl* control);
   // Forgets the controls and removes the hints, before the controls go.
   void Clear();
+  // The window they lie on is gone, destroyed by the system; the hint window it
+  // owned may have gone with it.
+  void WindowGone() noexcept;
 
   // Paints those that overlap the dirty rectangle, bottom first.
   void Paint(HDC dc, const RECT& dirty) const;

@@ -4,16 +4,19 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dialogs/about.h"
 #include "platform/application.h"
 #include "platform/error.h"
 #include "platform/form.h"
 #include "platform/handles.h"
 #include "platform/message_loop.h"
 #include "tests/win/error_text.h"
+#include "tests/win/import_patch.h"
 #include "tests/win/test_form_host.h"
 #include "tests/win/thread_windows_of_class.h"
 
@@ -136,6 +139,59 @@ TEST(FormOwners, ReleaseNamesTheFormsWindowAndAStaleRequestFreesNothing) {
   app.ProcessMessages();
   EXPECT_FALSE(app.OwnsForm(later)) << "a request for a form that is there frees it";
   app.DestroyForms();
+}
+
+std::vector<HWND> destroyCalls;
+void* originalDestroyWindow = nullptr;
+
+BOOL WINAPI CountedDestroyWindow(HWND window) {
+  destroyCalls.push_back(window);
+  return reinterpret_cast<BOOL(WINAPI*)(HWND)>(originalDestroyWindow)(window);
+}
+
+// Catches an object that learns of its window only from CreateWindowEx's result
+// and destroys it again when it goes, though the system destroyed it with its
+// owner: the handle is dead by then, or already another window's.
+TEST(FormWindows, AWindowTheSystemDestroyedWithItsOwnerIsKnownGoneAndNotDestroyedAgain) {
+  struct Case {
+    const char* what;
+    std::function<TForm*()> make;
+    std::function<std::vector<HWND>(TForm&)> inner;  // windows of the form's own objects on it
+  };
+  const Case cases[] = {
+      {"a plain form", [] { return new PlainLayoutForm(); }, [](TForm&) { return std::vector<HWND>{}; }},
+      {"the about box, with a notebook and its pages", [] { return new TAboutForm(); },
+       [](TForm& form) {
+         auto& about = static_cast<TAboutForm&>(form);
+         std::vector<HWND> windows{about.Notebook1->Handle()};
+         for (TPage* page : about.Notebook1->Pages) windows.push_back(page->Handle());
+         return windows;
+       }},
+  };
+  for (const Case& c : cases) {
+    TestFormHost host;
+    FormOwner form(c.make());
+    ASSERT_EQ(ErrorText([&] { form->Load(host); }), kNoError) << c.what;
+    TForm& loaded = static_cast<TForm&>(*form);
+    const HWND window = loaded.Handle();
+    ASSERT_TRUE(window) << c.what;
+    for (HWND inner : c.inner(loaded)) ASSERT_TRUE(IsWindow(inner)) << c.what;
+
+    host.DestroyOwnerWindow();
+    EXPECT_FALSE(IsWindow(window)) << c.what;
+    EXPECT_EQ(loaded.Handle(), nullptr) << c.what << ": the form must know its window is gone";
+    for (HWND inner : c.inner(loaded)) EXPECT_EQ(inner, nullptr) << c.what << ": so must the windows on it";
+
+    destroyCalls.clear();
+    {
+      ImportPatch patch("user32.dll", "DestroyWindow", reinterpret_cast<void*>(&CountedDestroyWindow));
+      ASSERT_TRUE(patch.Installed());
+      originalDestroyWindow = patch.Original();
+      form.reset();
+    }
+    EXPECT_TRUE(destroyCalls.empty()) << c.what << ": " << destroyCalls.size()
+                                      << " DestroyWindow calls on windows that were gone";
+  }
 }
 
 // Catches a hook that stays after its owner let go, and an owner that ends the

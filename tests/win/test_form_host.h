@@ -24,6 +24,12 @@ class TestFormHost : public FormHost {
   TestFormHost& operator=(const TestFormHost&) = delete;
 
   HWND OwnerWindow() const override { return owner_; }
+  // As a program's owner window goes at its end: the system destroys the owned
+  // windows with it.
+  void DestroyOwnerWindow() {
+    if (owner_) DestroyWindow(owner_);
+    owner_ = nullptr;
+  }
   void ShowException() noexcept override {
     try {
       throw;
