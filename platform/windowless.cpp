@@ -1,6 +1,5 @@
 #include "platform/windowless.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 #include "platform/layout.h"
@@ -90,8 +89,7 @@ void WindowlessControls::Add(HWND window, TGraphicControl* control) {
 }
 
 void WindowlessControls::Clear() {
-  hints_.Reset();
-  hintTools_ = 0;
+  hints_.Clear();
   controls_.clear();
   captured_ = nullptr;
 }
@@ -99,7 +97,14 @@ void WindowlessControls::Clear() {
 void WindowlessControls::WindowGone() noexcept {
   window_ = nullptr;
   captured_ = nullptr;
-  if (hints_ && !IsWindow(hints_.Get())) hints_.Detach();
+  hints_.WindowGone();
+}
+
+bool WindowlessControls::WantsHints() const {
+  for (TGraphicControl* control : controls_) {
+    if (control->ShowHint && !control->Hint.empty()) return true;
+  }
+  return false;
 }
 
 void WindowlessControls::Paint(HDC dc, const RECT& dirty) const {
@@ -181,12 +186,12 @@ bool WindowlessControls::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_MBUTTONUP:
       return ButtonUp(TMouseButton::mbMiddle, wParam, lParam);
     case WM_MOUSEMOVE: {
-      if (!hints_ && window_) {
+      if (!hints_.Created() && window_ && WantsHints()) {
         MSG move = {window_, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
         move.pt.x = GET_X_LPARAM(lParam);
         move.pt.y = GET_Y_LPARAM(lParam);
         ClientToScreen(window_, &move.pt);
-        CreateHints(move);
+        hints_.Create(window_, HintTools(), move);
       }
       const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
       TGraphicControl* target = captured_ ? captured_ : ControlAt(x, y);
@@ -216,46 +221,22 @@ bool WindowlessControls::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
-void WindowlessControls::CreateHints(const MSG& firstMove) {
-  bool wanted = false;
-  for (TGraphicControl* control : controls_) wanted = wanted || (control->ShowHint && !control->Hint.empty());
-  if (!wanted) return;
-  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&classes);
-  hints_.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                               GetModuleHandleA(nullptr), nullptr));
-  if (!hints_) return;
-  UpdateHints();
-  // The tools follow the mouse from now on; this move started it.
-  SendMessageA(hints_.Get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&firstMove));
+std::vector<HintTool> WindowlessControls::HintTools() const {
+  // Tools are looked up in the order they were added, so the topmost comes first.
+  std::vector<HintTool> tools;
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TGraphicControl* control = *it;
+    if (!control->Visible() || !control->Enabled() || !control->ShowHint || control->Hint.empty()) continue;
+    tools.push_back({{control->Left, control->Top, control->Left + control->Width, control->Top + control->Height},
+                     control->Hint.c_str()});
+  }
+  return tools;
 }
 
 void WindowlessControls::UpdateHints() {
   // Until the mouse first moves over the window there is no tooltip control to
   // update: the common controls are loaded only when a hint can be wanted.
-  if (!window_ || !hints_) return;
-  // The first size of the record: every version of the tooltip control takes it.
-  TOOLINFOA tool = {};
-  tool.cbSize = TTTOOLINFOA_V2_SIZE;
-  tool.hwnd = window_;
-  for (unsigned id = 1; id <= hintTools_; ++id) {
-    tool.uId = id;
-    SendMessageA(hints_.Get(), TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  }
-  hintTools_ = 0;
-  // Tools are looked up in the order they were added, so the topmost comes first.
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    TGraphicControl* control = *it;
-    if (!control->Visible() || !control->Enabled() || !control->ShowHint || control->Hint.empty()) continue;
-    tool.uFlags = TTF_SUBCLASS;
-    tool.uId = ++hintTools_;
-    tool.rect = {control->Left, control->Top, control->Left + control->Width, control->Top + control->Height};
-    tool.lpszText = const_cast<char*>(control->Hint.c_str());
-    SendMessageA(hints_.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  }
+  if (window_ && hints_.Created()) hints_.Update(window_, HintTools());
 }
 
-void WindowlessControls::HideHint() {
-  if (hints_) SendMessageA(hints_.Get(), TTM_POP, 0, 0);
-}
+void WindowlessControls::HideHint() { hints_.Hide(); }

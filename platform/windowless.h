@@ -11,7 +11,7 @@
 
 #include "platform/controls.h"
 #include "platform/cursors.h"
-#include "platform/handles.h"
+#include "platform/hints.h"
 
 class WindowlessControls;
 
@@ -79,7 +79,8 @@ class WindowlessControls {
   void HideHint();
 
  private:
-  void CreateHints(const MSG& firstMove);
+  bool WantsHints() const;
+  std::vector<HintTool> HintTools() const;
   bool ButtonDown(TMouseButton button, bool twice, WPARAM wParam, LPARAM lParam);
   bool ButtonUp(TMouseButton button, WPARAM wParam, LPARAM lParam);
 
@@ -87,6 +88,5 @@ class WindowlessControls {
   std::vector<TGraphicControl*> controls_;
   TGraphicControl* captured_ = nullptr;  // pressed on; gets the mouse until every button is up
   bool clickPending_ = false;            // the left button went down on captured_
-  WindowHandle hints_;
-  unsigned hintTools_ = 0;
+  WindowlessHints hints_;
 };
