@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/alignment.h"
 #include "platform/component_classes.h"
 #include "platform/container.h"
 #include "platform/error.h"
@@ -239,45 +240,6 @@ void TForm::CreateControls() {
   windowless_.UpdateHints();
 }
 
-namespace {
-
-// Aligned controls take their bounds from what is left of the parent's client
-// area: the top and bottom ones first, then left and right, then the client one.
-void AlignControls(HWND parent, const std::vector<TControl*>& controls) {
-  RECT room;
-  GetClientRect(parent, &room);
-  const TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient};
-  for (TAlign align : order) {
-    for (TControl* c : controls) {
-      if (c->Align != align || !c->Visible()) continue;
-      const int width = room.right - room.left, height = room.bottom - room.top;
-      switch (align) {
-        case TAlign::alTop:
-          c->SetBounds(room.left, room.top, width, c->Height);
-          room.top += c->Height;
-          break;
-        case TAlign::alBottom:
-          c->SetBounds(room.left, room.bottom - c->Height, width, c->Height);
-          room.bottom -= c->Height;
-          break;
-        case TAlign::alLeft:
-          c->SetBounds(room.left, room.top, c->Width, height);
-          room.left += c->Width;
-          break;
-        case TAlign::alRight:
-          c->SetBounds(room.right - c->Width, room.top, c->Width, height);
-          room.right -= c->Width;
-          break;
-        default:
-          c->SetBounds(room.left, room.top, width, height);
-          break;
-      }
-    }
-  }
-}
-
-}  // namespace
-
 void TForm::CreateControlsOn(ControlParent& parent) {
   // Windows are made in tab order, which is also the dialog manager's order;
   // controls that take no tab stop come first, as the layout lists them.
@@ -290,7 +252,9 @@ void TForm::CreateControlsOn(ControlParent& parent) {
     return (a->TabOrder < 0 ? -1 : a->TabOrder) < (b->TabOrder < 0 ? -1 : b->TabOrder);
   });
   for (TControl* control : controls) control->CreateHandle(parent);
-  AlignControls(parent.ParentHandle(), controls);
+  RECT room;
+  GetClientRect(parent.ParentHandle(), &room);
+  AlignControls(room, controls);
   for (TControl* control : controls) {
     if (auto* inner = dynamic_cast<ControlParent*>(control)) CreateControlsOn(*inner);
   }
