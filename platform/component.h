@@ -58,6 +58,9 @@ class TComponent {
 
   // Takes the component's own settings from its layout node.
   virtual void ReadLayout(const LayoutNode& node);
+  // Runs once every component of the form exists and every control has its
+  // window: what a component can finish only then.
+  virtual void Loaded() {}
 
  protected:
   // The owner's handler that the node names under property; none without an owner.

@@ -23,6 +23,8 @@ class ContainerWindow : public TControl, public ControlParent, public MessageTar
   WindowlessControls& Windowless() override { return windowless_; }
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   void WindowDestroyed() noexcept override;
+  // The hints of the controls on it, now that they all exist.
+  void Loaded() override { windowless_.UpdateHints(); }
 
  protected:
   void CreateContainer(const char* className, ControlParent& parent, bool visible);

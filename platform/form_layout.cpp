@@ -11,7 +11,6 @@
 #include "platform/layout.h"
 #include "platform/menu.h"
 #include "platform/resource.h"
-#include "platform/timer.h"
 
 namespace {
 
@@ -232,11 +231,7 @@ void TForm::CreateControls() {
     const SIZE outer = OuterSize();
     SetBounds(Left, Top, outer.cx, outer.cy);
   }
-  for (const auto& c : components_) {
-    if (auto* menu = dynamic_cast<TPopupMenu*>(c.get())) menu->Build();
-    if (auto* timer = dynamic_cast<TTimer*>(c.get())) timer->SetEnabled(timer->Enabled());
-    if (auto* container = dynamic_cast<ControlParent*>(c.get())) container->Windowless().UpdateHints();
-  }
+  for (const auto& c : components_) c->Loaded();
   windowless_.UpdateHints();
 }
 

@@ -24,7 +24,7 @@ void TPopupMenu::ReadLayout(const LayoutNode& node) {
   ReadFixedProperties(node, "TPopupMenu");
 }
 
-void TPopupMenu::Build() {
+void TPopupMenu::Loaded() {
   menu_.Reset(CreatePopupMenu());
   for (TMenuItem* item : Items) {
     if (item->Caption == "-") {

@@ -29,8 +29,8 @@ class TPopupMenu : public TComponent {
   std::vector<TMenuItem*> Items;
   void ReadLayout(const LayoutNode& node) override;
 
-  // Builds the system menu from the entries (once all of them exist).
-  void Build();
+  // Builds the system menu from the entries, once all of them exist.
+  void Loaded() override;
   // Shows the menu left-aligned at a screen position. The chosen entry's click
   // arrives later as WM_COMMAND on the owner window, like any menu command.
   void Popup(int x, int y, HWND owner);

@@ -11,6 +11,8 @@ class TTimer : public TComponent {
   unsigned Interval = 1000;
   TNotifyEvent OnTimer;
   void ReadLayout(const LayoutNode& node) override;
+  // Starts on the owner's window when the layout enables it.
+  void Loaded() override { SetEnabled(enabled_); }
   void SetEnabled(bool enabled);
   bool Enabled() const { return enabled_; }
   ~TTimer() override;
