@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class LayoutReader;
 struct LayoutNode;
 class TComponent;
 class TControl;
@@ -57,14 +58,14 @@ class TComponent {
   unsigned ComponentState = 0;  // csDesigning
 
   // Takes the component's own settings from its layout node.
-  virtual void ReadLayout(const LayoutNode& node);
+  virtual void ReadLayout(LayoutReader& node);
   // Runs once every component of the form exists and every control has its
   // window: what a component can finish only then.
   virtual void Loaded() {}
 
  protected:
   // The owner's handler that the node names under property; none without an owner.
-  TNotifyEvent NotifyHandlerFor(const LayoutNode& node, const std::string& property) const;
+  TNotifyEvent NotifyHandlerFor(LayoutReader& node, const std::string& property) const;
 };
 
 // Reads the component's settings; a property of the node that the component does

@@ -1,7 +1,7 @@
 #include "platform/container.h"
 
 #include "platform/error.h"
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
 // ContainerWindow
 
@@ -53,7 +53,7 @@ LRESULT ContainerWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 // TPage
 
-void TPage::ReadLayout(const LayoutNode& node) {
+void TPage::ReadLayout(LayoutReader& node) {
   // Only its name: its bounds and its showing come from its notebook.
   TComponent::ReadLayout(node);
   Caption = node.Text("Caption", "");
@@ -73,7 +73,7 @@ void TPage::CreateHandle(ControlParent& parent) {
 
 // TNotebook
 
-void TNotebook::ReadLayout(const LayoutNode& node) {
+void TNotebook::ReadLayout(LayoutReader& node) {
   ContainerWindow::ReadLayout(node);
   TabOrder = static_cast<int>(node.Integer("TabOrder", -1));
   pageIndex_ = static_cast<int>(node.Integer("PageIndex", 0));

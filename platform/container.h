@@ -37,7 +37,7 @@ class ContainerWindow : public TControl, public ControlParent, public MessageTar
 
 class TPage : public ContainerWindow {
  public:
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
 };
 
@@ -45,7 +45,7 @@ class TNotebook : public ContainerWindow {
  public:
   std::vector<TPage*> Pages;  // in layout order; a page's Caption is its name
 
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
   int PageIndex() const { return pageIndex_; }
   // An index out of range changes nothing.

@@ -37,6 +37,7 @@ using TKeyEvent = std::function<void(TComponent* sender, WORD& key, unsigned shi
 using TMessageHandler = std::function<LRESULT(WPARAM wParam, LPARAM lParam)>;
 
 class TMenuItem;
+class LayoutReader;
 struct LayoutNode;
 
 class TForm : public TComponent,
@@ -146,7 +147,7 @@ class TForm : public TComponent,
   const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
 
  private:
-  void ReadFormLayout(const LayoutNode& node);
+  void ReadFormLayout(LayoutReader& node);
   void CreateComponents(const LayoutNode& node, TComponent* parent, ControlParent* container);
   void CreateControls();
   void CreateControlsOn(ControlParent& parent);

@@ -8,7 +8,7 @@
 #include "platform/container.h"
 #include "platform/error.h"
 #include "platform/fixed_properties.h"
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 #include "platform/menu.h"
 #include "platform/resource.h"
 
@@ -48,7 +48,7 @@ void WindowStyles(TBorderStyle border, unsigned icons, bool stayOnTop, DWORD& st
   if (stayOnTop) exStyle |= WS_EX_TOPMOST;
 }
 
-unsigned BorderIconsFromLayout(const LayoutNode& node, unsigned fallback) {
+unsigned BorderIconsFromLayout(LayoutReader& node, unsigned fallback) {
   if (!node.Find("BorderIcons")) return fallback;
   const std::string names[] = {"biSystemMenu", "biMinimize", "biMaximize"};
   unsigned icons = 0;
@@ -121,8 +121,11 @@ void TForm::Load(FormHost& host) {
   if (!host.OwnerWindow()) throw PlatformError("Form " + layoutName_ + " has no owner window");
   host_ = &host;
   const LayoutNode root = ParseLayout(LoadLayoutResource(layoutName_), layoutName_);
-  ReadFormLayout(root);
-  root.CheckAllRead();
+  {
+    LayoutReader reader(root);
+    ReadFormLayout(reader);
+    reader.CheckAllRead();
+  }
   CreateFormWindow();
   CreateComponents(root, nullptr, this);
   CreateControls();
@@ -136,10 +139,10 @@ void TForm::Load(FormHost& host) {
   }
 }
 
-void TForm::ReadFormLayout(const LayoutNode& node) {
+void TForm::ReadFormLayout(LayoutReader& node) {
   TComponent::ReadLayout(node);
-  Name = node.name;
-  className_ = node.className;
+  Name = node.Node().name;
+  className_ = node.Node().className;
   Caption = node.Text("Caption", "");
   BorderStyle = static_cast<TBorderStyle>(node.Choice(
       "BorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}, 2));

@@ -15,7 +15,7 @@ class TMenuItem : public TComponent {
   bool Default = false;
   TNotifyEvent OnClick;
   int Command() const { return command_; }
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void Click();
 
  private:
@@ -27,7 +27,7 @@ class TMenuItem : public TComponent {
 class TPopupMenu : public TComponent {
  public:
   std::vector<TMenuItem*> Items;
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
 
   // Builds the system menu from the entries, once all of them exist.
   void Loaded() override;

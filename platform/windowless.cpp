@@ -2,11 +2,11 @@
 
 #include <windowsx.h>
 
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
 // TGraphicControl
 
-void TGraphicControl::ReadLayout(const LayoutNode& node) {
+void TGraphicControl::ReadLayout(LayoutReader& node) {
   TControl::ReadLayout(node);
   Cursor = CursorFromLayout(node, Cursor);
   Hint = node.Text("Hint", Hint);

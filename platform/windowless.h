@@ -26,7 +26,7 @@ class TGraphicControl : public TControl {
 
   // Adds what the window beneath makes of a windowless control: its cursor, its
   // hint and the mouse.
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
   bool Owns(HWND) const override { return false; }
   // Draws the control; the device context's origin is the control's top left
