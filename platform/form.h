@@ -18,6 +18,7 @@
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "platform/form_host.h"
+#include "platform/handler_table.h"
 #include "platform/handles.h"
 #include "platform/window.h"
 #include "platform/windowless.h"
@@ -99,9 +100,9 @@ class TForm : public TComponent,
   bool PreviewKey(MSG& message) override;
 
   // For components while the layout is read.
-  TNotifyEvent NotifyHandler(const std::string& name) const override;
-  TMouseEvent MouseHandler(const std::string& name) const override;
-  TMouseMoveEvent MouseMoveHandler(const std::string& name) const override;
+  TNotifyEvent NotifyHandler(LayoutReader& node, const std::string& property) const override;
+  TMouseEvent MouseHandler(LayoutReader& node, const std::string& property) const override;
+  TMouseMoveEvent MouseMoveHandler(LayoutReader& node, const std::string& property) const override;
   int NextControlId() override { return nextControlId_++; }
   void SetActiveControl(TControl* control) override;
 
@@ -181,11 +182,11 @@ class TForm : public TComponent,
   HWND savedFocus_ = nullptr;
   std::vector<std::unique_ptr<TComponent>> components_;
   WindowlessControls windowless_;
-  std::map<std::string, TNotifyEvent> notifyHandlers_;
-  std::map<std::string, TCloseEvent> closeHandlers_;
-  std::map<std::string, TKeyEvent> keyHandlers_;
-  std::map<std::string, TMouseEvent> mouseHandlers_;
-  std::map<std::string, TMouseMoveEvent> mouseMoveHandlers_;
+  HandlerTable<TNotifyEvent> notifyHandlers_;
+  HandlerTable<TCloseEvent> closeHandlers_;
+  HandlerTable<TKeyEvent> keyHandlers_;
+  HandlerTable<TMouseEvent> mouseHandlers_;
+  HandlerTable<TMouseMoveEvent> mouseMoveHandlers_;
   std::vector<std::function<void()>> componentSlots_;
   std::map<UINT, TMessageHandler> messageHandlers_;
   std::map<UINT_PTR, std::function<void()>> timers_;

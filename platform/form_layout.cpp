@@ -79,33 +79,24 @@ void HoldIn(std::vector<Held*> Holder::*list, TComponent* parent, TComponent* co
 
 }  // namespace
 
-void TForm::Bind(const std::string& name, TNotifyEvent handler) { notifyHandlers_[name] = std::move(handler); }
-void TForm::BindClose(const std::string& name, TCloseEvent handler) { closeHandlers_[name] = std::move(handler); }
-void TForm::BindKey(const std::string& name, TKeyEvent handler) { keyHandlers_[name] = std::move(handler); }
-void TForm::BindMouse(const std::string& name, TMouseEvent handler) { mouseHandlers_[name] = std::move(handler); }
+void TForm::Bind(const std::string& name, TNotifyEvent handler) { notifyHandlers_.Bind(name, std::move(handler)); }
+void TForm::BindClose(const std::string& name, TCloseEvent handler) { closeHandlers_.Bind(name, std::move(handler)); }
+void TForm::BindKey(const std::string& name, TKeyEvent handler) { keyHandlers_.Bind(name, std::move(handler)); }
+void TForm::BindMouse(const std::string& name, TMouseEvent handler) { mouseHandlers_.Bind(name, std::move(handler)); }
 void TForm::BindMouseMove(const std::string& name, TMouseMoveEvent handler) {
-  mouseMoveHandlers_[name] = std::move(handler);
+  mouseMoveHandlers_.Bind(name, std::move(handler));
 }
 
-TNotifyEvent TForm::NotifyHandler(const std::string& name) const {
-  if (name.empty()) return nullptr;
-  auto it = notifyHandlers_.find(name);
-  if (it == notifyHandlers_.end()) throw PlatformError("Method '" + name + "' not found");
-  return it->second;
+TNotifyEvent TForm::NotifyHandler(LayoutReader& node, const std::string& property) const {
+  return notifyHandlers_.For(node, property);
 }
 
-TMouseEvent TForm::MouseHandler(const std::string& name) const {
-  if (name.empty()) return nullptr;
-  auto it = mouseHandlers_.find(name);
-  if (it == mouseHandlers_.end()) throw PlatformError("Method '" + name + "' not found");
-  return it->second;
+TMouseEvent TForm::MouseHandler(LayoutReader& node, const std::string& property) const {
+  return mouseHandlers_.For(node, property);
 }
 
-TMouseMoveEvent TForm::MouseMoveHandler(const std::string& name) const {
-  if (name.empty()) return nullptr;
-  auto it = mouseMoveHandlers_.find(name);
-  if (it == mouseMoveHandlers_.end()) throw PlatformError("Method '" + name + "' not found");
-  return it->second;
+TMouseMoveEvent TForm::MouseMoveHandler(LayoutReader& node, const std::string& property) const {
+  return mouseMoveHandlers_.For(node, property);
 }
 
 TComponent* TForm::FindComponent(const std::string& name) const {
@@ -161,21 +152,11 @@ void TForm::ReadFormLayout(LayoutReader& node) {
   font_ = CreateLayoutFont(node, "MS Sans Serif", -11);
   brush_.Reset(CreateSolidBrush(Color));
   ReadFixedProperties(node, "TForm");
-  OnCreate = NotifyHandler(node.Word("OnCreate", ""));
-  OnShow = NotifyHandler(node.Word("OnShow", ""));
-  OnDestroy = NotifyHandler(node.Word("OnDestroy", ""));
-  const std::string onClose = node.Word("OnClose", "");
-  if (!onClose.empty()) {
-    auto it = closeHandlers_.find(onClose);
-    if (it == closeHandlers_.end()) throw PlatformError("Method '" + onClose + "' not found");
-    OnClose = it->second;
-  }
-  const std::string onKeyDown = node.Word("OnKeyDown", "");
-  if (!onKeyDown.empty()) {
-    auto it = keyHandlers_.find(onKeyDown);
-    if (it == keyHandlers_.end()) throw PlatformError("Method '" + onKeyDown + "' not found");
-    OnKeyDown = it->second;
-  }
+  OnCreate = notifyHandlers_.For(node, "OnCreate");
+  OnShow = notifyHandlers_.For(node, "OnShow");
+  OnDestroy = notifyHandlers_.For(node, "OnDestroy");
+  OnClose = closeHandlers_.For(node, "OnClose");
+  OnKeyDown = keyHandlers_.For(node, "OnKeyDown");
 }
 
 SIZE TForm::OuterSize() const {

@@ -13,13 +13,9 @@ void TGraphicControl::ReadLayout(LayoutReader& node) {
   ShowHint = node.Flag("ShowHint", ShowHint);
   OnClick = NotifyHandlerFor(node, "OnClick");
   OnDblClick = NotifyHandlerFor(node, "OnDblClick");
-  const std::string onMouseDown = node.Word("OnMouseDown", ""), onMouseUp = node.Word("OnMouseUp", ""),
-                    onMouseMove = node.Word("OnMouseMove", "");
-  if (Owner) {
-    OnMouseDown = Owner->MouseHandler(onMouseDown);
-    OnMouseUp = Owner->MouseHandler(onMouseUp);
-    OnMouseMove = Owner->MouseMoveHandler(onMouseMove);
-  }
+  OnMouseDown = MouseHandlerFor(node, "OnMouseDown");
+  OnMouseUp = MouseHandlerFor(node, "OnMouseUp");
+  OnMouseMove = MouseMoveHandlerFor(node, "OnMouseMove");
 }
 
 void TGraphicControl::CreateHandle(ControlParent& parent) {

@@ -57,8 +57,6 @@ TEST(BrokenLayout, TheErrorBoxNamesTheMismatchAndTheProgramEndsWithAFailure) {
     const char* to;
     const char* error;
   } cases[] = {
-      {"a handler the class does not have", "OnClick: Button1Click", "OnClick: Button1Clack",
-       "Method 'Button1Clack' not found"},
       {"a component under another name", "  Button4 TButton {", "  Button5 TButton {",
        "Component 'Button4' not found in FrScegli"},
       {"a component of another class", "  Label1 TLabel {", "  Label1 TBevel {\n  }\n  Label9 TLabel {",
@@ -99,6 +97,10 @@ TEST(BrokenLayout, APropertyNothingUsesOrAValueItCannotTakeIsNamedInTheErrorBox)
     const char* error;        // after "Invalid form layout NAME (line N): "
     const char* at = nullptr;  // where the broken layout has the error, when not at from
   } cases[] = {
+      {"a handler the class does not have", "FRSCEGLI", "FrScegli", "    OnClick: Button1Click",
+       "    OnClick: Button1Clack", "Button1: OnClick names Button1Clack, which FrScegli does not have"},
+      {"a handler of the form the class does not have", "FRSCEGLI", "FrScegli", "  OnShow: FormShow",
+       "  OnShow: FormShown", "FrScegli: OnShow names FormShown, which FrScegli does not have"},
       {"a misspelt property", "FRSCEGLI", "FrScegli", "    Default: True", "    Defualt: True",
        "Button1: TButton has no property Defualt"},
       {"a property of another class", "FRSCEGLI", "FrScegli", "    WordWrap: True", "    Default: True",

@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/fixed_properties.h"
+#include "platform/handler_table.h"
 #include "platform/layout.h"
 #include "platform/layout_reader.h"
 
@@ -436,6 +437,42 @@ TEST(FixedProperties, HoldTheirOneValueOrFailWithTheReason) {
   LayoutReader reader(root);
   ReadFixedProperties(reader, "TLabel");
   EXPECT_THROW(reader.CheckAllRead(), PlatformError);
+}
+
+// Catches a lookup that fails without saying where, or that takes an empty
+// name for a handler, for one kind of handler and not another.
+TEST(HandlerTable, GivesTheBoundHandlerNoneForNoNameAndFailsAtTheLineOfAnUnboundName) {
+  HandlerTable<std::function<int()>> table;
+  table.Bind("Button1Click", [] { return 1; });
+  table.Bind("Button2Click", [] { return 2; });
+  struct Case {
+    const char* settings;
+    int called;         // what the handler found returns; 0: none found
+    std::string error;  // empty: none
+  } cases[] = {
+      {"    OnClick: Button2Click\n", 2, ""},
+      {"    Left: 1\n", 0, ""},
+      {"    Left: 1\n    OnClick: Button1Clack\n", 0,
+       "Invalid form layout L (line 4): B: OnClick names Button1Clack, which L does not have"},
+      {"    OnClick: \"Button1Click\"\n", 0,
+       "Invalid form layout L (line 3): B: OnClick must be a name, not \"Button1Click\""},
+  };
+  for (const Case& c : cases) {
+    const LayoutNode root = ParseLayout(std::string("form L TL {\n  B TButton {\n") + c.settings + "  }\n}\n", "L");
+    LayoutReader button(root.children.at(0));
+    button.Integer("Left", 0);
+    std::string error;
+    int called = 0;
+    try {
+      const std::function<int()> handler = table.For(button, "OnClick");
+      if (handler) called = handler();
+      button.CheckAllRead();
+    } catch (const PlatformError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(called, c.called) << c.settings;
+    EXPECT_EQ(error, c.error) << c.settings;
+  }
 }
 
 }  // namespace
