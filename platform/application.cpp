@@ -79,7 +79,7 @@ bool TApplication::OwnsForm(const HostedForm* form) const {
 
 void TApplication::Run() {
   if (mainForm_ && ShowMainForm) mainForm_->Show();
-  while (!Terminated()) HandleMessage();
+  while (!Terminated()) ProcessMessageOrWait();
 }
 
 // Keyboard navigation of the program's forms: key preview, then Tab, Enter, Esc and

@@ -42,7 +42,7 @@ class TApplication : public MessageTarget, public FormHost {
   HostedForm* MainForm() const { return mainForm_; }
 
   void Run();
-  void HandleMessage() { MessageLoop().HandleMessage(); }
+  void ProcessMessageOrWait() { MessageLoop().ProcessMessageOrWait(); }
   void ProcessMessages() { MessageLoop().ProcessMessages(); }
   void Terminate() { MessageLoop().Terminate(); }
   bool Terminated() const { return MessageLoop().Terminated(); }

@@ -29,7 +29,7 @@ void ContainerWindow::WindowDestroyed() noexcept {
 
 LRESULT ContainerWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (windowless_.HandleMessage(message, wParam, lParam, result)) return result;
+  if (windowless_.RouteMessage(message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:

@@ -155,7 +155,7 @@ int TForm::ShowModal() {
   Show();
   TMessageLoop& loop = MessageLoop();
   while (ModalResult == mrNone) {
-    loop.HandleMessage();
+    loop.ProcessMessageOrWait();
     if (loop.Terminated()) ModalResult = mrCancel;
   }
   TCloseAction action = TCloseAction::caHide;

@@ -139,7 +139,7 @@ class TForm : public TComponent,
     });
   }
   // A message handler of the form's own window, run before the platform's.
-  void HandleMessage(UINT message, TMessageHandler handler) { messageHandlers_[message] = std::move(handler); }
+  void BindMessage(UINT message, TMessageHandler handler) { messageHandlers_[message] = std::move(handler); }
 
   // The host that loaded the form; only a loaded form has one.
   FormHost& Host() const;

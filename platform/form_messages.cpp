@@ -111,7 +111,7 @@ LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   auto own = messageHandlers_.find(message);
   if (own != messageHandlers_.end()) return own->second(wParam, lParam);
   LRESULT result = 0;
-  if (windowless_.HandleMessage(message, wParam, lParam, result)) return result;
+  if (windowless_.RouteMessage(message, wParam, lParam, result)) return result;
 
   switch (message) {
     case WM_NCCALCSIZE:

@@ -39,7 +39,7 @@ void TMessageLoop::EndHook(unsigned id) noexcept {
   hookId_ = 0;
 }
 
-void TMessageLoop::HandleMessage() {
+void TMessageLoop::ProcessMessageOrWait() {
   MSG message;
   if (!ProcessMessage(message)) WaitMessage();
 }

@@ -44,7 +44,7 @@ class TMessageLoop {
   // The hook, in place of any other, for as long as the registration lives.
   [[nodiscard]] MessageHookRegistration SetMessageHook(TMessageHook hook);
 
-  void HandleMessage();  // one message, or wait for the next
+  void ProcessMessageOrWait();  // one message, or wait for the next
   void ProcessMessages();
   void Terminate();
   bool Terminated() const { return terminated_; }

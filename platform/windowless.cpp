@@ -160,7 +160,7 @@ bool WindowlessControls::ButtonUp(TMouseButton button, WPARAM wParam, LPARAM lPa
   return true;
 }
 
-bool WindowlessControls::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool WindowlessControls::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   switch (message) {
     case WM_LBUTTONDOWN:

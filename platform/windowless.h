@@ -71,7 +71,7 @@ class WindowlessControls {
 
   // Mouse messages and WM_SETCURSOR of the window; true when one was handled
   // here, with the window procedure's result.
-  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  bool RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   // Shows each hint that a visible, enabled control with ShowHint has, after the
   // system's usual pause, when the pointer rests on it.

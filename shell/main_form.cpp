@@ -41,10 +41,10 @@ TMainForm::TMainForm() : TForm("MainForm") {
   Component("SavePictureDialog1", &SavePictureDialog1);
   Bind("FormCreate", [this](TComponent* s) { FormCreate(s); });
   Bind("CommonMenuClick", [this](TComponent* s) { CommonMenuClick(s); });
-  HandleMessage(WM_TRAYNOTIFY, [this](WPARAM w, LPARAM l) { return WMTrayNotify(w, l); });
+  BindMessage(WM_TRAYNOTIFY, [this](WPARAM w, LPARAM l) { return WMTrayNotify(w, l); });
   // The shell announces a new taskbar after it restarts; the icon must be added again.
   taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
-  HandleMessage(taskbarCreated_, [this](WPARAM, LPARAM) {
+  BindMessage(taskbarCreated_, [this](WPARAM, LPARAM) {
     if (iconAdded_) AddTrayIcon();
     return LRESULT(0);
   });
