@@ -90,7 +90,7 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
-void TControl::SetFocus() {
+void TControl::SetAsActiveControl() {
   if (Owner) Owner->SetActiveControl(this);
 }
 

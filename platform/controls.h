@@ -35,7 +35,9 @@ class TControl : public TComponent {
   virtual void CreateHandle(ControlParent& parent) = 0;
   virtual bool Owns(HWND window) const;
   virtual void Click();
-  void SetFocus();
+  // Makes the control its form's active control: it has the focus while the
+  // form is up, from now on if the form shows, else from its next showing.
+  void SetAsActiveControl();
   // The window that takes the keyboard focus for the control.
   virtual HWND FocusWindow() const { return window_; }
   HWND Handle() const { return window_; }

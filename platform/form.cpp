@@ -125,7 +125,7 @@ void TForm::SetActiveControl(TControl* control) {
 
 void TForm::ApplyFocus() {
   if (!activeControl_ || !TakesActivation) return;
-  if (HWND target = activeControl_->FocusWindow()) ::SetFocus(target);
+  if (HWND target = activeControl_->FocusWindow()) SetFocus(target);
 }
 
 int TForm::ShowModal() {

@@ -161,7 +161,7 @@ LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         HWND focus = GetFocus();
         if (focus && IsChild(window, focus)) savedFocus_ = focus;
       } else if (savedFocus_ && IsWindow(savedFocus_)) {
-        ::SetFocus(savedFocus_);
+        SetFocus(savedFocus_);
         return 0;
       } else if (activeControl_ && activeControl_->Handle()) {
         // Activated with no focus of its own to return to: the form's control
