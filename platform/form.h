@@ -34,7 +34,7 @@ constexpr int mrNone = 0;
 constexpr int mrCancel = 2;
 
 using TCloseEvent = std::function<void(TComponent* sender, TCloseAction& action)>;
-using TKeyEvent = std::function<void(TComponent* sender, WORD& key, unsigned shift)>;
+using TKeyEvent = std::function<void(TComponent* sender, WORD& key, TShiftState shift)>;
 using TMessageHandler = std::function<LRESULT(WPARAM wParam, LPARAM lParam)>;
 
 class TMenuItem;

@@ -19,8 +19,8 @@ bool TForm::PreviewKey(MSG& message) {
     return false;
   }
   WORD key = static_cast<WORD>(message.wParam);
-  unsigned shift = (GetKeyState(VK_SHIFT) < 0 ? 1u : 0u) | (GetKeyState(VK_MENU) < 0 ? 2u : 0u) |
-                   (GetKeyState(VK_CONTROL) < 0 ? 4u : 0u);
+  const TShiftState shift = (GetKeyState(VK_SHIFT) < 0 ? ssShift : 0) | (GetKeyState(VK_MENU) < 0 ? ssAlt : 0) |
+                           (GetKeyState(VK_CONTROL) < 0 ? ssCtrl : 0);
   OnKeyDown(this, key, shift);
   if (key == 0) return true;  // the handler consumed it
   message.wParam = key;
