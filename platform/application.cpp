@@ -98,8 +98,6 @@ bool TApplication::IsFormKey(MSG& message) {
 
 void TApplication::ShowException() noexcept { ShowCurrentException(); }
 
-void TApplication::ShowErrorBox(const std::string& text) noexcept { ::ShowErrorBox(text.c_str()); }
-
 void TApplication::ReleaseForm(HWND window) {
   if (window_ && window) PostMessageA(window_.Get(), kReleaseFormMessage, reinterpret_cast<WPARAM>(window), 0);
 }
@@ -140,10 +138,7 @@ LRESULT TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       // New regional settings: the process's formats follow the locale again,
       // whatever the program had set. The same message announces every other
       // change of settings (work area, wallpaper...), which leaves them alone.
-      if (IsRegionalSettingsChange(lParam)) {
-        ReloadFormatSettings();
-        if (OnSettingsChange) OnSettingsChange();
-      }
+      if (IsRegionalSettingsChange(lParam)) ReloadFormatSettings();
       break;
     default:
       break;

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,14 +22,9 @@ class TApplication : public MessageTarget, public FormHost {
   // COM for the main thread (single-threaded apartment) and the hidden window.
   void Initialize();
   void SetTitle(const std::string& title);
-  const std::string& Title() const { return title_; }
   HWND Handle() const { return window_.Get(); }
 
   bool ShowMainForm = true;
-
-  // Called when Windows announces changed regional settings, once the date and time
-  // formats have been loaded from the locale again.
-  std::function<void()> OnSettingsChange;
 
   // Creates a form the application owns; the first one becomes the main form. A
   // form that fails to load is freed again and the error goes to the caller; so
@@ -47,7 +41,6 @@ class TApplication : public MessageTarget, public FormHost {
   void Terminate() { MessageLoop().Terminate(); }
   bool Terminated() const { return MessageLoop().Terminated(); }
 
-  void ShowErrorBox(const std::string& text) noexcept;
 
   void DestroyForms();
   bool OwnsForm(const HostedForm* form) const;

@@ -68,7 +68,6 @@ class TForm : public TComponent,
   // Frees the form once the current message has been handled.
   void Release();
   bool Visible() const;
-  bool Modal() const { return modal_; }
 
   int ModalResult = mrNone;
   int Left = 0, Top = 0;
