@@ -67,7 +67,7 @@ TEST(BrokenLayout, TheErrorBoxNamesTheMismatchAndTheProgramEndsWithAFailure) {
     const std::string broken = Replaced(layout, c.from, c.to);
     ASSERT_NE(broken, layout) << c.what;
     ASSERT_TRUE(WriteCopyWithLayout(copy, "FRSCEGLI", broken)) << c.what;
-    Program program("", /*waitForIcon=*/false, "", copy);
+    Program program(ProgramOptions().WithoutWaitingForIcon().Path(copy));
     EXPECT_EQ(TakeErrorBox(program), c.error) << c.what;
     DWORD code = 0;
     ASSERT_TRUE(program.WaitForExit(10000, &code)) << c.what;
@@ -145,7 +145,7 @@ TEST(BrokenLayout, APropertyNothingUsesOrAValueItCannotTakeIsNamedInTheErrorBox)
     const std::string error = std::string("Invalid form layout ") + c.file + " (line " +
                               std::to_string(c.at ? LineOf(broken, c.at) : LineOf(layout, c.from)) + "): " + c.error;
     ASSERT_TRUE(WriteCopyWithLayout(copy, c.resource, broken)) << c.what;
-    Program program("", /*waitForIcon=*/false, "", copy);
+    Program program(ProgramOptions().WithoutWaitingForIcon().Path(copy));
     EXPECT_EQ(TakeErrorBox(program), error) << c.what;
     DWORD code = 0;
     ASSERT_TRUE(program.WaitForExit(10000, &code)) << c.what;
