@@ -52,6 +52,11 @@ TMainForm::TMainForm() : TForm("MainForm") {
 
 TMainForm::~TMainForm() { RemoveTrayIcon(); }
 
+void TMainForm::BeforeDestruction() noexcept {
+  messageHook_.End();
+  TForm::BeforeDestruction();
+}
+
 void TMainForm::FormCreate(TComponent*) {
   FBusy = false;
   capture_ = std::make_unique<CaptureCommand>(MessageLoop(), Host());

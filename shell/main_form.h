@@ -45,6 +45,9 @@ class TMainForm : public TForm {
   TMenuItem* mnOpzioni = nullptr;
   TSavePictureDialog* SavePictureDialog1 = nullptr;
 
+  // The message hook ends before the components it reaches go.
+  void BeforeDestruction() noexcept override;
+
   void FormCreate(TComponent* sender);
   void CommonMenuClick(TComponent* sender);
   LRESULT WMTrayNotify(WPARAM wParam, LPARAM lParam);
@@ -73,6 +76,5 @@ class TMainForm : public TForm {
   IconHandle icon_;
   UINT taskbarCreated_ = 0;
   std::unique_ptr<CaptureCommand> capture_;
-  // The hook ends with the form.
   MessageHookRegistration messageHook_;
 };
