@@ -8,15 +8,25 @@
 #include "platform/message_loop.h"
 #include "platform/thread_windows.h"
 
-TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)) {}
+TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)), window_(*this) {}
 
-void TForm::ShowException() noexcept {
+void TForm::OnException() noexcept {
   // Only a loaded form runs handlers, and loading gave it its host.
   if (host_) {
     host_->ShowException();
   } else {
     ShowCurrentException();
   }
+}
+
+void TForm::WindowDestroyed() noexcept {
+  // Its owner went first; the windows on it have gone with it.
+  windowless_.WindowGone();
+}
+
+FormHost& TForm::Host() const {
+  if (!host_) throw PlatformError("Form " + layoutName_ + " is not loaded");
+  return *host_;
 }
 
 void TForm::BeforeDestruction() noexcept {
@@ -26,7 +36,7 @@ void TForm::BeforeDestruction() noexcept {
     try {
       OnDestroy(this);
     } catch (...) {
-      ShowException();
+      OnException();
     }
   }
   windowless_.Clear();
@@ -115,7 +125,7 @@ void TForm::SetActiveControl(TControl* control) {
 
 void TForm::ApplyFocus() {
   if (!activeControl_ || !TakesActivation) return;
-  if (HWND target = activeControl_->FocusWindow()) ::SetFocus(target);
+  if (HWND target = activeControl_->FocusWindow()) SetFocus(target);
 }
 
 int TForm::ShowModal() {
@@ -145,7 +155,7 @@ int TForm::ShowModal() {
   Show();
   TMessageLoop& loop = MessageLoop();
   while (ModalResult == mrNone) {
-    loop.HandleMessage();
+    loop.ProcessMessageOrWait();
     if (loop.Terminated()) ModalResult = mrCancel;
   }
   TCloseAction action = TCloseAction::caHide;

@@ -642,7 +642,7 @@ TEST_F(Setup, TheProgramStartsAsAtLoginAndShowsItsIcon) {
   ASSERT_TRUE(ReadString(kRunKey, "Fotoscatto", run));
   ASSERT_EQ(run, Quoted(InstalledExe()));
 
-  Program program("", true, "", InstalledExe());
+  Program program(ProgramOptions().Path(InstalledExe()));
   EXPECT_TRUE(program.Running());
   EXPECT_TRUE(program.IconPresent());
   EXPECT_EQ(program.FindWindowOf("TfrOpzioni"), nullptr) << "without \"start\" no options dialog";
@@ -657,7 +657,7 @@ TEST_F(Setup, SilentInstallOverARunningCopyEndsItWithItsCloseMessageAndStartsThe
   InstallSilently();
   StoreDestination(3);
   MarkFile(InstalledExe());
-  Program old("", true, "+systray", InstalledExe());
+  Program old(ProgramOptions().Trace("+systray").Path(InstalledExe()));
   ASSERT_TRUE(old.IconPresent());
 
   ASSERT_EQ(RunSetup("/S"), 0u);
@@ -685,7 +685,7 @@ TEST_F(Setup, SilentUninstallEndsTheRunningCopyAndLeavesOnlyTheStoredDestination
   if (!TraceAvailable()) GTEST_SKIP() << "needs Wine's trace of the program";
   InstallSilently();
   StoreDestination(1);
-  Program program("", true, "+systray", InstalledExe());
+  Program program(ProgramOptions().Trace("+systray").Path(InstalledExe()));
   ASSERT_TRUE(program.IconPresent());
 
   EXPECT_EQ(RunUninstaller("/S"), 0u);
@@ -771,7 +771,7 @@ TEST_F(Setup, TheWizardInstallsAndItsFinishPageOffersToStartTheProgramWithItsOpt
     std::unique_ptr<Program> old;
     if (overRunningCopy) {
       InstallSilently();
-      old = std::make_unique<Program>("", true, "", InstalledExe());
+      old = std::make_unique<Program>(ProgramOptions().Path(InstalledExe()));
     }
     Process setup = Process::Start(Quoted(SetupPath()));
     Wizard wizard(setup, L"Installazione di Fotoscatto");
@@ -998,7 +998,7 @@ TEST_F(Setup, UnderWindows7TheKeyOptionIsHiddenAndTheSwitchUntouched) {
 
 TEST(PortableZip, UnpackedAnywhereItsProgramRuns) {
   ASSERT_TRUE(Exists(PortableExe())) << PortableExe();
-  Program program("", true, "", PortableExe());
+  Program program(ProgramOptions().Path(PortableExe()));
   EXPECT_TRUE(program.Running());
   EXPECT_TRUE(program.IconPresent());
   program.PostClose();
