@@ -17,7 +17,7 @@ TFlashForm::TFlashForm() : TForm("FlashForm") {
   BindClose("FormClose", [this](TComponent* s, TCloseAction& a) { FormClose(s, a); });
   Bind("FormDestroy", [this](TComponent* s) { FormDestroy(s); });
   Bind("Timer1Timer", [this](TComponent* s) { Timer1Timer(s); });
-  HandleMessage(WM_ERASEBKGND, [this](WPARAM w, LPARAM l) { return WMEraseBkgnd(w, l); });
+  BindMessage(WM_ERASEBKGND, [this](WPARAM w, LPARAM l) { return WMEraseBkgnd(w, l); });
 }
 
 void TFlashForm::FormCreate(TComponent*) {

@@ -15,7 +15,7 @@ TAboutForm::TAboutForm() : TForm("AboutForm") {
   Component("lnkURLPiccoloIT", &lnkURLPiccoloIT);
   Component("lnkURLPiccoloEN", &lnkURLPiccoloEN);
   Component("lnkURLGrandeEN", &lnkURLGrandeEN);
-  BindKey("FormKeyDown", [this](TComponent* s, WORD& key, unsigned shift) { FormKeyDown(s, key, shift); });
+  BindKey("FormKeyDown", [this](TComponent* s, WORD& key, TShiftState shift) { FormKeyDown(s, key, shift); });
   Bind("FormCreate", [this](TComponent* s) { FormCreate(s); });
   BindMouse("ImageMouseDown", [this](TComponent* s, TMouseButton b, TShiftState shift, int x, int y) {
     ImageMouseDown(s, b, shift, x, y);
@@ -25,7 +25,7 @@ TAboutForm::TAboutForm() : TForm("AboutForm") {
   Bind("lnkURLClick", [this](TComponent* s) { lnkURLClick(s); });
 }
 
-void TAboutForm::FormKeyDown(TComponent*, WORD& key, unsigned) {
+void TAboutForm::FormKeyDown(TComponent*, WORD& key, TShiftState) {
   if (key == VK_ESCAPE) Close();
 }
 

@@ -27,7 +27,7 @@ class TAboutForm : public TForm {
   TDHyperArea* lnkURLPiccoloEN = nullptr;
   TDHyperArea* lnkURLGrandeEN = nullptr;
 
-  void FormKeyDown(TComponent* sender, WORD& key, unsigned shift);
+  void FormKeyDown(TComponent* sender, WORD& key, TShiftState shift);
   void FormCreate(TComponent* sender);
   void ImageMouseDown(TComponent* sender, TMouseButton button, TShiftState shift, int x, int y);
   void lnkItalianoClick(TComponent* sender);

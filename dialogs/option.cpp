@@ -13,7 +13,7 @@ TfrOpzioni::TfrOpzioni() : TForm("frOpzioni") {
 
 void TfrOpzioni::FormShow(TComponent*) {
   RadioGroup1->SetItemIndex(DestinationToItem(CurrentDestination ? CurrentDestination() : cdAsk));
-  RadioGroup1->SetFocus();
+  RadioGroup1->SetAsActiveControl();
 }
 
 void TfrOpzioni::Button1Click(TComponent*) {

@@ -22,7 +22,7 @@ void TFrScegli::FormCreate(TComponent*) { Label1->SetCaption(UnscrambleText(kCho
 
 void TFrScegli::FormShow(TComponent*) {
   FChoice = cdAsk;
-  Button1->SetFocus();
+  Button1->SetAsActiveControl();
 }
 
 void TFrScegli::Button1Click(TComponent*) {

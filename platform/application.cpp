@@ -26,7 +26,7 @@ TApplication& Application() {
   return application;
 }
 
-TApplication::TApplication() : OnMessage(MessageLoop().OnMessage) {}
+TApplication::TApplication() : window_(*this) {}
 
 TApplication::~TApplication() {
   DestroyForms();
@@ -38,8 +38,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
   RegisterTargetClass(kApplicationClass, LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
-  window_.Reset(CreateTargetWindow(this, kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                   0, 0, 0, 0, nullptr));
+  window_.Create(kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, nullptr);
   SetErrorBoxOwner(window_.Get(), title_);
   MessageLoop().OnFormKey = [this](MSG& message) { return IsFormKey(message); };
 }
@@ -80,7 +79,7 @@ bool TApplication::OwnsForm(const HostedForm* form) const {
 
 void TApplication::Run() {
   if (mainForm_ && ShowMainForm) mainForm_->Show();
-  while (!Terminated()) HandleMessage();
+  while (!Terminated()) ProcessMessageOrWait();
 }
 
 // Keyboard navigation of the program's forms: key preview, then Tab, Enter, Esc and
@@ -97,9 +96,7 @@ bool TApplication::IsFormKey(MSG& message) {
   return IsDialogMessageA(root, &message) != FALSE;
 }
 
-void TApplication::HandleException() noexcept { ShowCurrentException(); }
-
-void TApplication::ShowErrorBox(const std::string& text) noexcept { ::ShowErrorBox(text.c_str()); }
+void TApplication::ShowException() noexcept { ShowCurrentException(); }
 
 void TApplication::ReleaseForm(HWND window) {
   if (window_ && window) PostMessageA(window_.Get(), kReleaseFormMessage, reinterpret_cast<WPARAM>(window), 0);
@@ -141,10 +138,7 @@ LRESULT TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       // New regional settings: the process's formats follow the locale again,
       // whatever the program had set. The same message announces every other
       // change of settings (work area, wallpaper...), which leaves them alone.
-      if (IsRegionalSettingsChange(lParam)) {
-        ReloadFormatSettings();
-        if (OnSettingsChange) OnSettingsChange();
-      }
+      if (IsRegionalSettingsChange(lParam)) ReloadFormatSettings();
       break;
     default:
       break;

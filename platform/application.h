@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,40 +22,25 @@ class TApplication : public MessageTarget, public FormHost {
   // COM for the main thread (single-threaded apartment) and the hidden window.
   void Initialize();
   void SetTitle(const std::string& title);
-  const std::string& Title() const { return title_; }
   HWND Handle() const { return window_.Get(); }
 
   bool ShowMainForm = true;
-
-  // The main thread's loop hook: sees every message that one of the program's
-  // loops takes from the queue, before it is translated and dispatched; setting
-  // handled drops it.
-  std::function<void(MSG& message, bool& handled)>& OnMessage;
-
-  // Called when Windows announces changed regional settings, once the date and time
-  // formats have been loaded from the locale again.
-  std::function<void()> OnSettingsChange;
 
   // Creates a form the application owns; the first one becomes the main form. A
   // form that fails to load is freed again and the error goes to the caller; so
   // does every form created before Initialize, which leaves it no owner window.
   template <typename Form>
   Form* CreateForm() {
-    Form* form = new Form();
-    AdoptForm(FormOwner(form));
-    return form;
+    return CreateHostedForm<Form>(*this);
   }
   HostedForm* MainForm() const { return mainForm_; }
 
   void Run();
-  void HandleMessage() { MessageLoop().HandleMessage(); }
+  void ProcessMessageOrWait() { MessageLoop().ProcessMessageOrWait(); }
   void ProcessMessages() { MessageLoop().ProcessMessages(); }
   void Terminate() { MessageLoop().Terminate(); }
   bool Terminated() const { return MessageLoop().Terminated(); }
 
-  // Shows the exception being handled in the error box. Call only from a catch block.
-  void HandleException() noexcept;
-  void ShowErrorBox(const std::string& text) noexcept;
 
   void DestroyForms();
   bool OwnsForm(const HostedForm* form) const;
@@ -66,15 +50,16 @@ class TApplication : public MessageTarget, public FormHost {
 
   // What the forms are given.
   HWND OwnerWindow() const override { return window_.Get(); }
-  void ShowException() noexcept override { HandleException(); }
+  // Shows the exception being handled in the error box. Call only from a catch block.
+  void ShowException() noexcept override;
   bool IsMainForm(const HostedForm& form) const override { return &form == mainForm_; }
   // Frees the form of that window once the current message has been handled.
   void ReleaseForm(HWND window) override;
   // Windows is ending: free the forms, release COM and leave at once.
   [[noreturn]] void EndSession() override;
+  void AdoptForm(FormOwner form) override;
 
  private:
-  void AdoptForm(FormOwner form);
   bool IsFormKey(MSG& message);
   // Takes the form out of the list before it is freed, so that nothing it runs
   // while it goes finds it there.

@@ -1,15 +1,29 @@
 #include "platform/component.h"
 
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
-void TComponent::ReadLayout(const LayoutNode& node) { Tag = static_cast<int>(node.Integer("Tag", 0)); }
+void TComponent::ReadLayout(LayoutReader& node) { Tag = static_cast<int>(node.Integer("Tag", 0)); }
 
-TNotifyEvent TComponent::NotifyHandlerFor(const LayoutNode& node, const std::string& property) const {
-  const std::string name = node.Word(property, "");
-  return Owner ? Owner->NotifyHandler(name) : nullptr;
+TNotifyEvent TComponent::NotifyHandlerFor(LayoutReader& node, const std::string& property) const {
+  if (Owner) return Owner->NotifyHandler(node, property);
+  node.Word(property, "");
+  return nullptr;
+}
+
+TMouseEvent TComponent::MouseHandlerFor(LayoutReader& node, const std::string& property) const {
+  if (Owner) return Owner->MouseHandler(node, property);
+  node.Word(property, "");
+  return nullptr;
+}
+
+TMouseMoveEvent TComponent::MouseMoveHandlerFor(LayoutReader& node, const std::string& property) const {
+  if (Owner) return Owner->MouseMoveHandler(node, property);
+  node.Word(property, "");
+  return nullptr;
 }
 
 void ReadComponentLayout(TComponent& component, const LayoutNode& node) {
-  component.ReadLayout(node);
-  node.CheckAllRead();
+  LayoutReader reader(node);
+  component.ReadLayout(reader);
+  reader.CheckAllRead();
 }

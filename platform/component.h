@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class LayoutReader;
 struct LayoutNode;
 class TComponent;
 class TControl;
@@ -24,11 +25,11 @@ using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift
 
 class ComponentOwner {
  public:
-  // The handler bound under this name; none for an empty name. Throws
-  // PlatformError("Method '...' not found") when nothing is bound under it.
-  virtual TNotifyEvent NotifyHandler(const std::string& name) const = 0;
-  virtual TMouseEvent MouseHandler(const std::string& name) const = 0;
-  virtual TMouseMoveEvent MouseMoveHandler(const std::string& name) const = 0;
+  // The handler that the node names under property; none when it names none.
+  // A name bound to nothing fails the load at the value's line.
+  virtual TNotifyEvent NotifyHandler(LayoutReader& node, const std::string& property) const = 0;
+  virtual TMouseEvent MouseHandler(LayoutReader& node, const std::string& property) const = 0;
+  virtual TMouseMoveEvent MouseMoveHandler(LayoutReader& node, const std::string& property) const = 0;
   virtual int NextControlId() = 0;
   virtual void SetActiveControl(TControl* control) = 0;
   // GUI-thread timers; StartTimer returns the id to stop it with.
@@ -57,11 +58,17 @@ class TComponent {
   unsigned ComponentState = 0;  // csDesigning
 
   // Takes the component's own settings from its layout node.
-  virtual void ReadLayout(const LayoutNode& node);
+  virtual void ReadLayout(LayoutReader& node);
+  // Runs once every component of the form exists and every control has its
+  // window: what a component can finish only then.
+  virtual void Loaded() {}
 
  protected:
-  // The owner's handler that the node names under property; none without an owner.
-  TNotifyEvent NotifyHandlerFor(const LayoutNode& node, const std::string& property) const;
+  // The owner's handler that the node names under property; none without an
+  // owner, though the name is taken all the same.
+  TNotifyEvent NotifyHandlerFor(LayoutReader& node, const std::string& property) const;
+  TMouseEvent MouseHandlerFor(LayoutReader& node, const std::string& property) const;
+  TMouseMoveEvent MouseMoveHandlerFor(LayoutReader& node, const std::string& property) const;
 };
 
 // Reads the component's settings; a property of the node that the component does

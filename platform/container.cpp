@@ -1,7 +1,7 @@
 #include "platform/container.h"
 
 #include "platform/error.h"
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
 // ContainerWindow
 
@@ -16,15 +16,20 @@ void ContainerWindow::CreateContainer(const char* className, ControlParent& pare
   RegisterTargetClass(className);
   font_ = Font(parent);
   DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible && Visible() ? WS_VISIBLE : 0);
-  owned_.Reset(CreateTargetWindow(this, className, Caption.c_str(), WS_EX_CONTROLPARENT, style, Left, Top, Width,
-                                  Height, parent.ParentHandle()));
+  owned_.Create(className, Caption.c_str(), WS_EX_CONTROLPARENT, style, Left, Top, Width, Height,
+                parent.ParentHandle());
   window_ = owned_.Get();
   if (!window_) throw PlatformError("Error creating window");
 }
 
+void ContainerWindow::WindowDestroyed() noexcept {
+  window_ = nullptr;
+  windowless_.WindowGone();
+}
+
 LRESULT ContainerWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (windowless_.HandleMessage(message, wParam, lParam, result)) return result;
+  if (windowless_.RouteMessage(message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
@@ -48,7 +53,7 @@ LRESULT ContainerWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 // TPage
 
-void TPage::ReadLayout(const LayoutNode& node) {
+void TPage::ReadLayout(LayoutReader& node) {
   // Only its name: its bounds and its showing come from its notebook.
   TComponent::ReadLayout(node);
   Caption = node.Text("Caption", "");
@@ -68,7 +73,7 @@ void TPage::CreateHandle(ControlParent& parent) {
 
 // TNotebook
 
-void TNotebook::ReadLayout(const LayoutNode& node) {
+void TNotebook::ReadLayout(LayoutReader& node) {
   ContainerWindow::ReadLayout(node);
   TabOrder = static_cast<int>(node.Integer("TabOrder", -1));
   pageIndex_ = static_cast<int>(node.Integer("PageIndex", 0));

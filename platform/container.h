@@ -22,6 +22,9 @@ class ContainerWindow : public TControl, public ControlParent, public MessageTar
   HFONT ParentFont() const override { return font_; }
   WindowlessControls& Windowless() override { return windowless_; }
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void WindowDestroyed() noexcept override;
+  // The hints of the controls on it, now that they all exist.
+  void Loaded() override { windowless_.UpdateHints(); }
 
  protected:
   void CreateContainer(const char* className, ControlParent& parent, bool visible);
@@ -29,12 +32,12 @@ class ContainerWindow : public TControl, public ControlParent, public MessageTar
  private:
   HFONT font_ = nullptr;
   WindowlessControls windowless_;
-  TargetWindow owned_;  // window_ is a view of it
+  TargetWindow owned_{*this};  // window_ is a view of it
 };
 
 class TPage : public ContainerWindow {
  public:
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
 };
 
@@ -42,7 +45,7 @@ class TNotebook : public ContainerWindow {
  public:
   std::vector<TPage*> Pages;  // in layout order; a page's Caption is its name
 
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
   int PageIndex() const { return pageIndex_; }
   // An index out of range changes nothing.

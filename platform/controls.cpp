@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/fixed_properties.h"
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
-FontHandle CreateLayoutFont(const LayoutNode& node, const char* defaultName, int defaultHeight) {
+FontHandle CreateLayoutFont(LayoutReader& node, const char* defaultName, int defaultHeight) {
   const std::string name = node.Text("FontName", defaultName);
   const int height = static_cast<int>(node.Integer("FontHeight", defaultHeight));
   return FontHandle(CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -14,7 +14,7 @@ FontHandle CreateLayoutFont(const LayoutNode& node, const char* defaultName, int
                                 name.c_str()));
 }
 
-COLORREF LayoutColor(const LayoutNode& node, const std::string& property, const std::string& fallback) {
+COLORREF LayoutColor(LayoutReader& node, const std::string& property, const std::string& fallback) {
   static const std::vector<std::string> names = {"clBtnFace", "clWindow", "clWindowText", "clNavy", "clWhite",
                                                  "clBlack"};
   const std::size_t fallbackIndex = std::find(names.begin(), names.end(), fallback) - names.begin();
@@ -46,7 +46,7 @@ int Constrained(int value, int least, int most) {
 
 }  // namespace
 
-void TControl::ReadLayout(const LayoutNode& node) {
+void TControl::ReadLayout(LayoutReader& node) {
   TComponent::ReadLayout(node);
   Constraints.MinWidth = static_cast<int>(node.Integer("Constraints.MinWidth", 0));
   Constraints.MinHeight = static_cast<int>(node.Integer("Constraints.MinHeight", 0));
@@ -61,7 +61,7 @@ void TControl::ReadLayout(const LayoutNode& node) {
   ReadFixedProperties(node, "TControl");
 }
 
-void TControl::ReadFont(const LayoutNode& node) {
+void TControl::ReadFont(LayoutReader& node) {
   if (!node.Flag("ParentFont", true)) {
     ownFont_ = CreateLayoutFont(node, "MS Sans Serif", -11);
     return;
@@ -90,7 +90,7 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
-void TControl::SetFocus() {
+void TControl::SetAsActiveControl() {
   if (Owner) Owner->SetActiveControl(this);
 }
 
@@ -120,7 +120,7 @@ void TControl::StateChanged() {}
 
 // TButton
 
-void TButton::ReadLayout(const LayoutNode& node) {
+void TButton::ReadLayout(LayoutReader& node) {
   TControl::ReadLayout(node);
   Caption = node.Text("Caption", "");
   TabOrder = static_cast<int>(node.Integer("TabOrder", -1));
@@ -138,7 +138,7 @@ void TButton::CreateHandle(ControlParent& parent) {
 
 // TLabel
 
-void TLabel::ReadLayout(const LayoutNode& node) {
+void TLabel::ReadLayout(LayoutReader& node) {
   TControl::ReadLayout(node);
   Caption = node.Text("Caption", "");
   ReadFont(node);
@@ -170,7 +170,7 @@ int TLabel::WrappedTextHeight() const {
 
 // TBevel
 
-void TBevel::ReadLayout(const LayoutNode& node) {
+void TBevel::ReadLayout(LayoutReader& node) {
   TControl::ReadLayout(node);
   ReadFixedProperties(node, "TBevel");
 }

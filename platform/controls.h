@@ -29,13 +29,15 @@ class TControl : public TComponent {
 
   // The bounds, their limits and alignment, visibility and enabled state: what
   // every control uses. Each class takes the rest it uses itself.
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
 
   // Creates the control's window(s) on its parent.
   virtual void CreateHandle(ControlParent& parent) = 0;
   virtual bool Owns(HWND window) const;
   virtual void Click();
-  void SetFocus();
+  // Makes the control its form's active control: it has the focus while the
+  // form is up, from now on if the form shows, else from its next showing.
+  void SetAsActiveControl();
   // The window that takes the keyboard focus for the control.
   virtual HWND FocusWindow() const { return window_; }
   HWND Handle() const { return window_; }
@@ -50,7 +52,7 @@ class TControl : public TComponent {
 
  protected:
   // ParentFont, and with ParentFont False the control's own FontName and FontHeight.
-  void ReadFont(const LayoutNode& node);
+  void ReadFont(LayoutReader& node);
   HWND CreateChild(const char* className, const char* text, DWORD style, int x, int y, int width, int height,
                    ControlParent& parent);
   HFONT Font(ControlParent& parent) const { return ownFont_ ? ownFont_.Get() : parent.ParentFont(); }
@@ -69,14 +71,14 @@ class TButton : public TControl {
  public:
   bool Default = false;
   bool Cancel = false;
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
 };
 
 class TLabel : public TControl {
  public:
   bool WordWrap = false;
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
   void SetCaption(const std::string& caption);
   // The height the word-wrapped caption needs at the label's width, in the font
@@ -87,12 +89,12 @@ class TLabel : public TControl {
 // A bevel drawn as one etched line along the bottom of its bounds.
 class TBevel : public TControl {
  public:
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
   void SetBounds(int left, int top, int width, int height) override;
 };
 
 // A font from a layout: FontName and FontHeight (negative: character height).
-FontHandle CreateLayoutFont(const LayoutNode& node, const char* defaultName, int defaultHeight);
+FontHandle CreateLayoutFont(LayoutReader& node, const char* defaultName, int defaultHeight);
 // A colour a layout names, such as clBtnFace.
-COLORREF LayoutColor(const LayoutNode& node, const std::string& property, const std::string& fallback);
+COLORREF LayoutColor(LayoutReader& node, const std::string& property, const std::string& fallback);

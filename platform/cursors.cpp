@@ -1,6 +1,6 @@
 #include "platform/cursors.h"
 
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const CursorName kCursors[] = {
 
 }  // namespace
 
-TCursor CursorFromLayout(const LayoutNode& node, TCursor fallback) {
+TCursor CursorFromLayout(LayoutReader& node, TCursor fallback) {
   const LayoutValue* value = node.Take("Cursor");
   if (!value) return fallback;
   if (value->kind == LayoutValue::Kind::Integer) return static_cast<TCursor>(value->integer);

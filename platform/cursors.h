@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-struct LayoutNode;
+class LayoutReader;
 
 using TCursor = int;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
@@ -12,6 +12,6 @@ constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBea
                   crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22;
 
 // The layout's Cursor: a name such as crHandPoint, or the number itself.
-TCursor CursorFromLayout(const LayoutNode& node, TCursor fallback);
+TCursor CursorFromLayout(LayoutReader& node, TCursor fallback);
 // The system cursor for a cursor number; null for crDefault and numbers it has none for.
 HCURSOR SystemCursor(TCursor cursor);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/foreground.h"
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 #include "platform/printer.h"
 
-void TSavePictureDialog::ReadLayout(const LayoutNode& node) {
+void TSavePictureDialog::ReadLayout(LayoutReader& node) {
   TComponent::ReadLayout(node);
   DefaultExt = node.Text("DefaultExt", "");
   Filter = node.Text("Filter", "");

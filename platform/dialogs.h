@@ -14,7 +14,7 @@ class TSavePictureDialog : public TComponent {
   std::string Filter;  // "Description|*.ext|..." pairs
   std::string InitialDir;
   std::string FileName;
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   bool Execute(HWND owner);
 };
 

@@ -10,7 +10,9 @@ namespace {
 HWND boxOwner = nullptr;
 std::string boxCaption;
 
-void ShowErrorBoxOverTheProgram(const char* text) {
+}  // namespace
+
+void ShowErrorBox(const char* text) noexcept {
   // The box belongs to the hidden owner window; the window whose handler failed
   // stays open behind it and must take no input until the box is gone, as under
   // a modal form. The box takes the foreground, and the activation returns
@@ -24,8 +26,6 @@ void ShowErrorBoxOverTheProgram(const char* text) {
   previous.Restore();
 }
 
-}  // namespace
-
 void SetErrorBoxOwner(HWND owner, const std::string& caption) {
   boxOwner = owner;
   boxCaption = caption;
@@ -38,14 +38,5 @@ void ShowCurrentException() noexcept {
     ShowErrorBox(e.what());
   } catch (...) {
     ShowErrorBox("Unknown error");
-  }
-}
-
-void ShowErrorBox(const char* text) noexcept {
-  try {
-    ShowErrorBoxOverTheProgram(text);
-  } catch (...) {
-    // No memory for the window lists: the bare box still tells the user.
-    MessageBoxA(boxOwner, text, boxCaption.c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
   }
 }

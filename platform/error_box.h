@@ -10,7 +10,7 @@
 void SetErrorBoxOwner(HWND owner, const std::string& caption);
 
 // Shows the exception being handled. Call only from a catch block. Neither
-// allocates once memory has run out: the box then comes up without the care
-// for the other windows, which needs some.
+// allocates: the list of windows held off while the box is up gives up, and
+// leaves them enabled, when memory has run out (thread_windows.h).
 void ShowCurrentException() noexcept;
 void ShowErrorBox(const char* text) noexcept;

@@ -1,6 +1,6 @@
 #include "platform/fixed_properties.h"
 
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const FixedProperty kFixedProperties[] = {
 
 }  // namespace
 
-void ReadFixedProperties(const LayoutNode& node, const std::string& className) {
+void ReadFixedProperties(LayoutReader& node, const std::string& className) {
   for (const FixedProperty& fixed : kFixedProperties) {
     if (className != fixed.className) continue;
     const LayoutValue* value = node.Take(fixed.property);

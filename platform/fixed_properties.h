@@ -5,7 +5,7 @@
 
 #include <string>
 
-struct LayoutNode;
+class LayoutReader;
 
 // Takes the node's fixed properties of that class (TForm, TControl, TLabel, ...).
-void ReadFixedProperties(const LayoutNode& node, const std::string& className);
+void ReadFixedProperties(LayoutReader& node, const std::string& className);

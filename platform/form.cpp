@@ -8,9 +8,9 @@
 #include "platform/message_loop.h"
 #include "platform/thread_windows.h"
 
-TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)) {}
+TForm::TForm(std::string layoutName) : layoutName_(std::move(layoutName)), window_(*this) {}
 
-void TForm::ShowException() noexcept {
+void TForm::OnException() noexcept {
   // Only a loaded form runs handlers, and loading gave it its host.
   if (host_) {
     host_->ShowException();
@@ -47,6 +47,16 @@ void TForm::FitWrappedLabels() {
   SetBounds(Left, Top, outer.cx, outer.cy);
 }
 
+void TForm::WindowDestroyed() noexcept {
+  // Its owner went first; the windows on it have gone with it.
+  windowless_.WindowGone();
+}
+
+FormHost& TForm::Host() const {
+  if (!host_) throw PlatformError("Form " + layoutName_ + " is not loaded");
+  return *host_;
+}
+
 void TForm::BeforeDestruction() noexcept {
   if (destroying_) return;
   destroying_ = true;
@@ -54,7 +64,7 @@ void TForm::BeforeDestruction() noexcept {
     try {
       OnDestroy(this);
     } catch (...) {
-      ShowException();
+      OnException();
     }
   }
   windowless_.Clear();
@@ -143,7 +153,7 @@ void TForm::SetActiveControl(TControl* control) {
 
 void TForm::ApplyFocus() {
   if (!activeControl_ || !TakesActivation) return;
-  if (HWND target = activeControl_->FocusWindow()) ::SetFocus(target);
+  if (HWND target = activeControl_->FocusWindow()) SetFocus(target);
 }
 
 int TForm::ShowModal() {
@@ -173,7 +183,7 @@ int TForm::ShowModal() {
   Show();
   TMessageLoop& loop = MessageLoop();
   while (ModalResult == mrNone) {
-    loop.HandleMessage();
+    loop.ProcessMessageOrWait();
     if (loop.Terminated()) ModalResult = mrCancel;
   }
   TCloseAction action = TCloseAction::caHide;

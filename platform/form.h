@@ -18,6 +18,7 @@
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "platform/form_host.h"
+#include "platform/handler_table.h"
 #include "platform/handles.h"
 #include "platform/window.h"
 #include "platform/windowless.h"
@@ -33,10 +34,11 @@ constexpr int mrNone = 0;
 constexpr int mrCancel = 2;
 
 using TCloseEvent = std::function<void(TComponent* sender, TCloseAction& action)>;
-using TKeyEvent = std::function<void(TComponent* sender, WORD& key, unsigned shift)>;
+using TKeyEvent = std::function<void(TComponent* sender, WORD& key, TShiftState shift)>;
 using TMessageHandler = std::function<LRESULT(WPARAM wParam, LPARAM lParam)>;
 
 class TMenuItem;
+class LayoutReader;
 struct LayoutNode;
 
 class TForm : public TComponent,
@@ -66,7 +68,6 @@ class TForm : public TComponent,
   // Frees the form once the current message has been handled.
   void Release();
   bool Visible() const;
-  bool Modal() const { return modal_; }
 
   int ModalResult = mrNone;
   int Left = 0, Top = 0;
@@ -98,9 +99,9 @@ class TForm : public TComponent,
   bool PreviewKey(MSG& message) override;
 
   // For components while the layout is read.
-  TNotifyEvent NotifyHandler(const std::string& name) const override;
-  TMouseEvent MouseHandler(const std::string& name) const override;
-  TMouseMoveEvent MouseMoveHandler(const std::string& name) const override;
+  TNotifyEvent NotifyHandler(LayoutReader& node, const std::string& property) const override;
+  TMouseEvent MouseHandler(LayoutReader& node, const std::string& property) const override;
+  TMouseMoveEvent MouseMoveHandler(LayoutReader& node, const std::string& property) const override;
   int NextControlId() override { return nextControlId_++; }
   void SetActiveControl(TControl* control) override;
 
@@ -114,6 +115,9 @@ class TForm : public TComponent,
   WindowlessControls& Windowless() override { return windowless_; }
 
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // An exception that left one of the form's handlers goes to its host.
+  void OnException() noexcept override;
+  void WindowDestroyed() noexcept override;
 
  protected:
   // Handlers and components that the layout names, registered by the form class.
@@ -134,13 +138,16 @@ class TForm : public TComponent,
     });
   }
   // A message handler of the form's own window, run before the platform's.
-  void HandleMessage(UINT message, TMessageHandler handler) { messageHandlers_[message] = std::move(handler); }
+  void BindMessage(UINT message, TMessageHandler handler) { messageHandlers_[message] = std::move(handler); }
+
+  // The host that loaded the form; only a loaded form has one.
+  FormHost& Host() const;
 
   TComponent* FindComponent(const std::string& name) const;
   const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
 
  private:
-  void ReadFormLayout(const LayoutNode& node);
+  void ReadFormLayout(LayoutReader& node);
   void CreateComponents(const LayoutNode& node, TComponent* parent, ControlParent* container);
   void CreateControls();
   void CreateControlsOn(ControlParent& parent);
@@ -161,9 +168,6 @@ class TForm : public TComponent,
   TMenuItem* MenuItemForId(int id) const;
   LRESULT CommandMessage(WPARAM wParam, LPARAM lParam);
 
-  // Reports an exception that left one of the form's own handlers.
-  void ShowException() noexcept;
-
   std::string layoutName_;
   std::string className_;
   FormHost* host_ = nullptr;
@@ -178,11 +182,11 @@ class TForm : public TComponent,
   HWND savedFocus_ = nullptr;
   std::vector<std::unique_ptr<TComponent>> components_;
   WindowlessControls windowless_;
-  std::map<std::string, TNotifyEvent> notifyHandlers_;
-  std::map<std::string, TCloseEvent> closeHandlers_;
-  std::map<std::string, TKeyEvent> keyHandlers_;
-  std::map<std::string, TMouseEvent> mouseHandlers_;
-  std::map<std::string, TMouseMoveEvent> mouseMoveHandlers_;
+  HandlerTable<TNotifyEvent> notifyHandlers_;
+  HandlerTable<TCloseEvent> closeHandlers_;
+  HandlerTable<TKeyEvent> keyHandlers_;
+  HandlerTable<TMouseEvent> mouseHandlers_;
+  HandlerTable<TMouseMoveEvent> mouseMoveHandlers_;
   std::vector<std::function<void()>> componentSlots_;
   std::map<UINT, TMessageHandler> messageHandlers_;
   std::map<UINT_PTR, std::function<void()>> timers_;

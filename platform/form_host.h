@@ -1,6 +1,6 @@
 #pragma once
 // What a form and whoever owns it (the application) know of each other. The
-// owner hands itself to the form as it loads; the form asks it for nothing else.
+// owner hands itself to the form as it loads.
 
 #include <windows.h>
 
@@ -23,6 +23,16 @@ class HostedForm {
   virtual void BeforeDestruction() noexcept = 0;
 };
 
+// A derived form's destructor has run by the time its base's does, so the part
+// of the teardown that needs the whole form runs first, whoever lets go of it.
+struct FormDeleter {
+  void operator()(HostedForm* form) const noexcept {
+    form->BeforeDestruction();
+    delete form;
+  }
+};
+using FormOwner = std::unique_ptr<HostedForm, FormDeleter>;
+
 // What a form is given by its owner.
 class FormHost {
  public:
@@ -35,17 +45,18 @@ class FormHost {
   virtual void ReleaseForm(HWND window) = 0;
   // Windows is ending: free the forms and leave at once.
   virtual void EndSession() = 0;
+  // Takes a form of its own and loads it. A form that fails to load is freed
+  // again and the error goes to the caller.
+  virtual void AdoptForm(FormOwner form) = 0;
 
  protected:
   ~FormHost() = default;
 };
 
-// A derived form's destructor has run by the time its base's does, so the part
-// of the teardown that needs the whole form runs first, whoever lets go of it.
-struct FormDeleter {
-  void operator()(HostedForm* form) const noexcept {
-    form->BeforeDestruction();
-    delete form;
-  }
-};
-using FormOwner = std::unique_ptr<HostedForm, FormDeleter>;
+// A new form of that class, owned and loaded by the host.
+template <typename Form>
+Form* CreateHostedForm(FormHost& host) {
+  Form* form = new Form();
+  host.AdoptForm(FormOwner(form));
+  return form;
+}

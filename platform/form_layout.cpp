@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/alignment.h"
 #include "platform/component_classes.h"
 #include "platform/container.h"
 #include "platform/error.h"
 #include "platform/fixed_properties.h"
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 #include "platform/menu.h"
 #include "platform/resource.h"
-#include "platform/timer.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void WindowStyles(TBorderStyle border, unsigned icons, bool stayOnTop, DWORD& st
   if (stayOnTop) exStyle |= WS_EX_TOPMOST;
 }
 
-unsigned BorderIconsFromLayout(const LayoutNode& node, unsigned fallback) {
+unsigned BorderIconsFromLayout(LayoutReader& node, unsigned fallback) {
   if (!node.Find("BorderIcons")) return fallback;
   const std::string names[] = {"biSystemMenu", "biMinimize", "biMaximize"};
   unsigned icons = 0;
@@ -79,33 +79,24 @@ void HoldIn(std::vector<Held*> Holder::*list, TComponent* parent, TComponent* co
 
 }  // namespace
 
-void TForm::Bind(const std::string& name, TNotifyEvent handler) { notifyHandlers_[name] = std::move(handler); }
-void TForm::BindClose(const std::string& name, TCloseEvent handler) { closeHandlers_[name] = std::move(handler); }
-void TForm::BindKey(const std::string& name, TKeyEvent handler) { keyHandlers_[name] = std::move(handler); }
-void TForm::BindMouse(const std::string& name, TMouseEvent handler) { mouseHandlers_[name] = std::move(handler); }
+void TForm::Bind(const std::string& name, TNotifyEvent handler) { notifyHandlers_.Bind(name, std::move(handler)); }
+void TForm::BindClose(const std::string& name, TCloseEvent handler) { closeHandlers_.Bind(name, std::move(handler)); }
+void TForm::BindKey(const std::string& name, TKeyEvent handler) { keyHandlers_.Bind(name, std::move(handler)); }
+void TForm::BindMouse(const std::string& name, TMouseEvent handler) { mouseHandlers_.Bind(name, std::move(handler)); }
 void TForm::BindMouseMove(const std::string& name, TMouseMoveEvent handler) {
-  mouseMoveHandlers_[name] = std::move(handler);
+  mouseMoveHandlers_.Bind(name, std::move(handler));
 }
 
-TNotifyEvent TForm::NotifyHandler(const std::string& name) const {
-  if (name.empty()) return nullptr;
-  auto it = notifyHandlers_.find(name);
-  if (it == notifyHandlers_.end()) throw PlatformError("Method '" + name + "' not found");
-  return it->second;
+TNotifyEvent TForm::NotifyHandler(LayoutReader& node, const std::string& property) const {
+  return notifyHandlers_.For(node, property);
 }
 
-TMouseEvent TForm::MouseHandler(const std::string& name) const {
-  if (name.empty()) return nullptr;
-  auto it = mouseHandlers_.find(name);
-  if (it == mouseHandlers_.end()) throw PlatformError("Method '" + name + "' not found");
-  return it->second;
+TMouseEvent TForm::MouseHandler(LayoutReader& node, const std::string& property) const {
+  return mouseHandlers_.For(node, property);
 }
 
-TMouseMoveEvent TForm::MouseMoveHandler(const std::string& name) const {
-  if (name.empty()) return nullptr;
-  auto it = mouseMoveHandlers_.find(name);
-  if (it == mouseMoveHandlers_.end()) throw PlatformError("Method '" + name + "' not found");
-  return it->second;
+TMouseMoveEvent TForm::MouseMoveHandler(LayoutReader& node, const std::string& property) const {
+  return mouseMoveHandlers_.For(node, property);
 }
 
 TComponent* TForm::FindComponent(const std::string& name) const {
@@ -121,8 +112,11 @@ void TForm::Load(FormHost& host) {
   if (!host.OwnerWindow()) throw PlatformError("Form " + layoutName_ + " has no owner window");
   host_ = &host;
   const LayoutNode root = ParseLayout(LoadLayoutResource(layoutName_), layoutName_);
-  ReadFormLayout(root);
-  root.CheckAllRead();
+  {
+    LayoutReader reader(root);
+    ReadFormLayout(reader);
+    reader.CheckAllRead();
+  }
   CreateFormWindow();
   CreateComponents(root, nullptr, this);
   CreateControls();
@@ -131,17 +125,17 @@ void TForm::Load(FormHost& host) {
     try {
       OnCreate(this);
     } catch (...) {
-      ShowException();
+      OnException();
     }
   }
   // After OnCreate, which may set the captions.
   FitWrappedLabels();
 }
 
-void TForm::ReadFormLayout(const LayoutNode& node) {
+void TForm::ReadFormLayout(LayoutReader& node) {
   TComponent::ReadLayout(node);
-  Name = node.name;
-  className_ = node.className;
+  Name = node.Node().name;
+  className_ = node.Node().className;
   Caption = node.Text("Caption", "");
   BorderStyle = static_cast<TBorderStyle>(node.Choice(
       "BorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}, 2));
@@ -160,21 +154,11 @@ void TForm::ReadFormLayout(const LayoutNode& node) {
   font_ = CreateLayoutFont(node, "MS Sans Serif", -11);
   brush_.Reset(CreateSolidBrush(Color));
   ReadFixedProperties(node, "TForm");
-  OnCreate = NotifyHandler(node.Word("OnCreate", ""));
-  OnShow = NotifyHandler(node.Word("OnShow", ""));
-  OnDestroy = NotifyHandler(node.Word("OnDestroy", ""));
-  const std::string onClose = node.Word("OnClose", "");
-  if (!onClose.empty()) {
-    auto it = closeHandlers_.find(onClose);
-    if (it == closeHandlers_.end()) throw PlatformError("Method '" + onClose + "' not found");
-    OnClose = it->second;
-  }
-  const std::string onKeyDown = node.Word("OnKeyDown", "");
-  if (!onKeyDown.empty()) {
-    auto it = keyHandlers_.find(onKeyDown);
-    if (it == keyHandlers_.end()) throw PlatformError("Method '" + onKeyDown + "' not found");
-    OnKeyDown = it->second;
-  }
+  OnCreate = notifyHandlers_.For(node, "OnCreate");
+  OnShow = notifyHandlers_.For(node, "OnShow");
+  OnDestroy = notifyHandlers_.For(node, "OnDestroy");
+  OnClose = closeHandlers_.For(node, "OnClose");
+  OnKeyDown = keyHandlers_.For(node, "OnKeyDown");
 }
 
 SIZE TForm::OuterSize() const {
@@ -191,9 +175,10 @@ void TForm::CreateFormWindow() {
   if (!TakesActivation) exStyle |= WS_EX_NOACTIVATE;
   RegisterTargetClass(className_.c_str(), LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
   const SIZE outer = OuterSize();
-  window_.Reset(CreateTargetWindow(this, className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, outer.cx,
-                                   outer.cy, host_->OwnerWindow()));
-  if (!window_.Get()) throw PlatformError("Error creating window");
+  if (!window_.Create(className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, outer.cx, outer.cy,
+                      host_->OwnerWindow())) {
+    throw PlatformError("Error creating window");
+  }
 }
 
 void TForm::CreateComponents(const LayoutNode& node, TComponent* parent, ControlParent* container) {
@@ -232,52 +217,9 @@ void TForm::CreateControls() {
     const SIZE outer = OuterSize();
     SetBounds(Left, Top, outer.cx, outer.cy);
   }
-  for (const auto& c : components_) {
-    if (auto* menu = dynamic_cast<TPopupMenu*>(c.get())) menu->Build();
-    if (auto* timer = dynamic_cast<TTimer*>(c.get())) timer->SetEnabled(timer->Enabled());
-    if (auto* container = dynamic_cast<ControlParent*>(c.get())) container->Windowless().UpdateHints();
-  }
+  for (const auto& c : components_) c->Loaded();
   windowless_.UpdateHints();
 }
-
-namespace {
-
-// Aligned controls take their bounds from what is left of the parent's client
-// area: the top and bottom ones first, then left and right, then the client one.
-void AlignControls(HWND parent, const std::vector<TControl*>& controls) {
-  RECT room;
-  GetClientRect(parent, &room);
-  const TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient};
-  for (TAlign align : order) {
-    for (TControl* c : controls) {
-      if (c->Align != align || !c->Visible()) continue;
-      const int width = room.right - room.left, height = room.bottom - room.top;
-      switch (align) {
-        case TAlign::alTop:
-          c->SetBounds(room.left, room.top, width, c->Height);
-          room.top += c->Height;
-          break;
-        case TAlign::alBottom:
-          c->SetBounds(room.left, room.bottom - c->Height, width, c->Height);
-          room.bottom -= c->Height;
-          break;
-        case TAlign::alLeft:
-          c->SetBounds(room.left, room.top, c->Width, height);
-          room.left += c->Width;
-          break;
-        case TAlign::alRight:
-          c->SetBounds(room.right - c->Width, room.top, c->Width, height);
-          room.right -= c->Width;
-          break;
-        default:
-          c->SetBounds(room.left, room.top, width, height);
-          break;
-      }
-    }
-  }
-}
-
-}  // namespace
 
 void TForm::CreateControlsOn(ControlParent& parent) {
   // Windows are made in tab order, which is also the dialog manager's order;
@@ -291,7 +233,9 @@ void TForm::CreateControlsOn(ControlParent& parent) {
     return (a->TabOrder < 0 ? -1 : a->TabOrder) < (b->TabOrder < 0 ? -1 : b->TabOrder);
   });
   for (TControl* control : controls) control->CreateHandle(parent);
-  AlignControls(parent.ParentHandle(), controls);
+  RECT room;
+  GetClientRect(parent.ParentHandle(), &room);
+  AlignControls(room, controls);
   for (TControl* control : controls) {
     if (auto* inner = dynamic_cast<ControlParent*>(control)) CreateControlsOn(*inner);
   }

@@ -19,8 +19,8 @@ bool TForm::PreviewKey(MSG& message) {
     return false;
   }
   WORD key = static_cast<WORD>(message.wParam);
-  unsigned shift = (GetKeyState(VK_SHIFT) < 0 ? 1u : 0u) | (GetKeyState(VK_MENU) < 0 ? 2u : 0u) |
-                   (GetKeyState(VK_CONTROL) < 0 ? 4u : 0u);
+  const TShiftState shift = (GetKeyState(VK_SHIFT) < 0 ? ssShift : 0) | (GetKeyState(VK_MENU) < 0 ? ssAlt : 0) |
+                           (GetKeyState(VK_CONTROL) < 0 ? ssCtrl : 0);
   OnKeyDown(this, key, shift);
   if (key == 0) return true;  // the handler consumed it
   message.wParam = key;
@@ -111,7 +111,7 @@ LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   auto own = messageHandlers_.find(message);
   if (own != messageHandlers_.end()) return own->second(wParam, lParam);
   LRESULT result = 0;
-  if (windowless_.HandleMessage(message, wParam, lParam, result)) return result;
+  if (windowless_.RouteMessage(message, wParam, lParam, result)) return result;
 
   switch (message) {
     case WM_NCCALCSIZE:
@@ -161,7 +161,7 @@ LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         HWND focus = GetFocus();
         if (focus && IsChild(window, focus)) savedFocus_ = focus;
       } else if (savedFocus_ && IsWindow(savedFocus_)) {
-        ::SetFocus(savedFocus_);
+        SetFocus(savedFocus_);
         return 0;
       } else if (activeControl_ && activeControl_->Handle()) {
         // Activated with no focus of its own to return to: the form's control

@@ -132,7 +132,6 @@ class SelectionGuard {
   }
   SelectionGuard(const SelectionGuard&) = delete;
   SelectionGuard& operator=(const SelectionGuard&) = delete;
-  HGDIOBJ Previous() const { return previous_; }
 
  private:
   HDC dc_;

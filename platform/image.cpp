@@ -6,13 +6,13 @@
 
 #include "platform/bitmap.h"
 #include "platform/error.h"
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
 TImage::~TImage() {
   if (timer_ && Owner) Owner->StopTimer(timer_);
 }
 
-void TImage::ReadLayout(const LayoutNode& node) {
+void TImage::ReadLayout(LayoutReader& node) {
   TGraphicControl::ReadLayout(node);
   AutoSize = node.Flag("AutoSize", false);
   // The picture is a resource of the program, named with its format.
@@ -21,7 +21,7 @@ void TImage::ReadLayout(const LayoutNode& node) {
   const std::size_t format = node.Choice("PictureFormat", formats, formats.size());
   resourceType_ = format < formats.size() ? formats[format] : "";
   if (resourceName_.empty() != resourceType_.empty()) {
-    node.Fail(node.line, "PictureResource and PictureFormat go together");
+    node.Fail(node.Node().line, "PictureResource and PictureFormat go together");
   }
 }
 

@@ -17,7 +17,7 @@ class TImage : public TGraphicControl {
  public:
   ~TImage() override;
   bool AutoSize = false;
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
   void Paint(HDC dc) override;
   int FrameIndex() const { return frame_; }

@@ -181,20 +181,6 @@ void SetLayoutName(LayoutNode& node, const std::string& layoutName) {
   for (LayoutNode& child : node.children) SetLayoutName(child, layoutName);
 }
 
-const char* KindText(LayoutValue::Kind kind) {
-  switch (kind) {
-    case LayoutValue::Kind::Integer:
-      return "a number";
-    case LayoutValue::Kind::Word:
-      return "a name";
-    case LayoutValue::Kind::String:
-      return "a text in quotes";
-    case LayoutValue::Kind::List:
-      return "a list";
-  }
-  return "a value";
-}
-
 }  // namespace
 
 const LayoutValue* LayoutNode::Find(const std::string& property) const {
@@ -204,96 +190,12 @@ const LayoutValue* LayoutNode::Find(const std::string& property) const {
   return nullptr;
 }
 
-const LayoutValue* LayoutNode::Take(const std::string& property) const {
-  const LayoutValue* value = Find(property);
-  if (value) value->read = true;
-  return value;
-}
-
-namespace {
-
-const LayoutValue* TakeOfKind(const LayoutNode& node, const std::string& property, LayoutValue::Kind kind) {
-  const LayoutValue* value = node.Take(property);
-  if (value && value->kind != kind) {
-    node.Fail(value->line, property + " must be " + KindText(kind) + ", not " + LayoutValueText(*value));
-  }
-  return value;
-}
-
-std::vector<std::string> ListOf(const LayoutNode& node, const std::string& property, LayoutValue::Kind kind) {
-  std::vector<std::string> out;
-  const LayoutValue* value = TakeOfKind(node, property, LayoutValue::Kind::List);
-  if (!value) return out;
-  for (const LayoutValue& item : value->items) {
-    if (item.kind != kind) {
-      const char* items = kind == LayoutValue::Kind::Word ? "names" : "texts in quotes";
-      node.Fail(value->line, property + " must be a list of " + items + ", not " + LayoutValueText(*value));
-    }
-    out.push_back(item.text);
-  }
-  return out;
-}
-
-}  // namespace
-
-long long LayoutNode::Integer(const std::string& property, long long fallback) const {
-  const LayoutValue* value = TakeOfKind(*this, property, LayoutValue::Kind::Integer);
-  return value ? value->integer : fallback;
-}
-
-std::string LayoutNode::Text(const std::string& property, const std::string& fallback) const {
-  const LayoutValue* value = TakeOfKind(*this, property, LayoutValue::Kind::String);
-  return value ? value->text : fallback;
-}
-
-std::string LayoutNode::Word(const std::string& property, const std::string& fallback) const {
-  const LayoutValue* value = TakeOfKind(*this, property, LayoutValue::Kind::Word);
-  return value ? value->text : fallback;
-}
-
-std::size_t LayoutNode::Choice(const std::string& property, const std::vector<std::string>& names,
-                               std::size_t fallback) const {
-  const LayoutValue* value = TakeOfKind(*this, property, LayoutValue::Kind::Word);
-  if (!value) return fallback;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == value->text) return i;
-  }
-  std::string known;
-  for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
-  Fail(value->line, property + " must be one of " + known + ", not " + value->text);
-}
-
-bool LayoutNode::Flag(const std::string& property, bool fallback) const {
-  const LayoutValue* value = Take(property);
-  if (!value) return fallback;
-  if (value->kind == LayoutValue::Kind::Word && value->text == "True") return true;
-  if (value->kind == LayoutValue::Kind::Word && value->text == "False") return false;
-  Fail(value->line, property + " must be True or False, not " + LayoutValueText(*value));
-}
-
-std::vector<std::string> LayoutNode::Strings(const std::string& property) const {
-  return ListOf(*this, property, LayoutValue::Kind::String);
-}
-
-std::vector<std::string> LayoutNode::Words(const std::string& property) const {
-  return ListOf(*this, property, LayoutValue::Kind::Word);
-}
-
 const LayoutNode* LayoutNode::Child(const std::string& childName) const {
   for (const LayoutNode& c : children) {
     if (c.name == childName) return &c;
     if (const LayoutNode* deeper = c.Child(childName)) return deeper;
   }
   return nullptr;
-}
-
-void LayoutNode::CheckAllRead() const {
-  for (const auto& p : properties) {
-    if (p.second.read) continue;
-    // Accessors take the first of a name; a second one would be dropped.
-    if (Find(p.first) != &p.second) Fail(p.second.line, p.first + " is set twice");
-    Fail(p.second.line, className + " has no property " + p.first);
-  }
 }
 
 void LayoutNode::Fail(int atLine, const std::string& what) const {

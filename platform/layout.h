@@ -25,12 +25,10 @@ struct LayoutValue {
   std::string text;  // the word or the string
   std::vector<LayoutValue> items;
   int line = 0;  // where it stands in the layout text
-  mutable bool read = false;  // a component took it
 };
 
-// A component or the form. The accessors take a property for the component that
-// uses it: a property nobody takes fails the load (CheckAllRead), and so does a
-// value of another kind than the accessor's or a flag that is not True or False.
+// A component or the form, as the layout text has it. A component reads its
+// properties through a LayoutReader (layout_reader.h).
 struct LayoutNode {
   std::string layout;  // the name of the layout it stands in, for errors
   std::string name;
@@ -39,22 +37,10 @@ struct LayoutNode {
   std::vector<LayoutNode> children;
   int line = 0;
 
-  // Looks without taking.
+  // The first value of that name; null when there is none.
   const LayoutValue* Find(const std::string& property) const;
-  // Takes the value whatever its kind; null when there is none.
-  const LayoutValue* Take(const std::string& property) const;
-  long long Integer(const std::string& property, long long fallback) const;
-  std::string Text(const std::string& property, const std::string& fallback) const;  // "in quotes"
-  std::string Word(const std::string& property, const std::string& fallback) const;  // a name
-  // One of the names, as its index; another name fails.
-  std::size_t Choice(const std::string& property, const std::vector<std::string>& names, std::size_t fallback) const;
-  bool Flag(const std::string& property, bool fallback) const;  // True / False
-  std::vector<std::string> Strings(const std::string& property) const;  // ["a", "b"]
-  std::vector<std::string> Words(const std::string& property) const;    // [a, b]
   const LayoutNode* Child(const std::string& name) const;  // searched depth-first
 
-  // Fails at the first property that no accessor took.
-  void CheckAllRead() const;
   // An error at a line of this node, naming the layout and the component.
   [[noreturn]] void Fail(int line, const std::string& what) const;
 };

@@ -1,13 +1,13 @@
 #include "platform/menu.h"
 
 #include "platform/fixed_properties.h"
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
 namespace {
 int nextMenuCommand = 0x4000;  // above every control id
 }
 
-void TMenuItem::ReadLayout(const LayoutNode& node) {
+void TMenuItem::ReadLayout(LayoutReader& node) {
   TComponent::ReadLayout(node);
   Caption = node.Text("Caption", "");
   Default = node.Flag("Default", false);
@@ -19,12 +19,12 @@ void TMenuItem::Click() {
   if (OnClick) OnClick(this);
 }
 
-void TPopupMenu::ReadLayout(const LayoutNode& node) {
+void TPopupMenu::ReadLayout(LayoutReader& node) {
   TComponent::ReadLayout(node);
   ReadFixedProperties(node, "TPopupMenu");
 }
 
-void TPopupMenu::Build() {
+void TPopupMenu::Loaded() {
   menu_.Reset(CreatePopupMenu());
   for (TMenuItem* item : Items) {
     if (item->Caption == "-") {

@@ -15,7 +15,7 @@ class TMenuItem : public TComponent {
   bool Default = false;
   TNotifyEvent OnClick;
   int Command() const { return command_; }
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void Click();
 
  private:
@@ -27,10 +27,10 @@ class TMenuItem : public TComponent {
 class TPopupMenu : public TComponent {
  public:
   std::vector<TMenuItem*> Items;
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
 
-  // Builds the system menu from the entries (once all of them exist).
-  void Build();
+  // Builds the system menu from the entries, once all of them exist.
+  void Loaded() override;
   // Shows the menu left-aligned at a screen position. The chosen entry's click
   // arrives later as WM_COMMAND on the owner window, like any menu command.
   void Popup(int x, int y, HWND owner);

@@ -7,7 +7,39 @@ TMessageLoop& MessageLoop() {
   return loop;
 }
 
-void TMessageLoop::HandleMessage() {
+MessageHookRegistration::MessageHookRegistration(MessageHookRegistration&& other) noexcept
+    : loop_(other.loop_), id_(other.id_) {
+  other.loop_ = nullptr;
+}
+
+MessageHookRegistration& MessageHookRegistration::operator=(MessageHookRegistration&& other) noexcept {
+  if (this != &other) {
+    End();
+    loop_ = other.loop_;
+    id_ = other.id_;
+    other.loop_ = nullptr;
+  }
+  return *this;
+}
+
+void MessageHookRegistration::End() noexcept {
+  if (loop_) loop_->EndHook(id_);
+  loop_ = nullptr;
+}
+
+MessageHookRegistration TMessageLoop::SetMessageHook(TMessageHook hook) {
+  hook_ = std::move(hook);
+  hookId_ = ++lastHookId_;
+  return MessageHookRegistration(this, hookId_);
+}
+
+void TMessageLoop::EndHook(unsigned id) noexcept {
+  if (id != hookId_) return;  // a later registration holds the hook now
+  hook_ = nullptr;
+  hookId_ = 0;
+}
+
+void TMessageLoop::ProcessMessageOrWait() {
   MSG message;
   if (!ProcessMessage(message)) WaitMessage();
 }
@@ -26,7 +58,11 @@ bool TMessageLoop::ProcessMessage(MSG& message) {
   }
   bool handled = false;
   try {
-    if (OnMessage) OnMessage(message, handled);
+    if (hook_) {
+      // A copy: the hook may end its own registration.
+      const TMessageHook hook = hook_;
+      hook(message, handled);
+    }
     if (!handled && OnFormKey) handled = OnFormKey(message);
   } catch (...) {
     ShowCurrentException();

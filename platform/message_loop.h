@@ -8,23 +8,55 @@
 
 #include <functional>
 
+class TMessageLoop;
+
+// Sees every message taken from the queue, before it is translated and
+// dispatched; setting handled drops it.
+using TMessageHook = std::function<void(MSG& message, bool& handled)>;
+
+// Holds a hook on the loop: the hook ends with it, unless a later one has
+// replaced it by then.
+class MessageHookRegistration {
+ public:
+  MessageHookRegistration() = default;
+  MessageHookRegistration(MessageHookRegistration&& other) noexcept;
+  MessageHookRegistration& operator=(MessageHookRegistration&& other) noexcept;
+  MessageHookRegistration(const MessageHookRegistration&) = delete;
+  MessageHookRegistration& operator=(const MessageHookRegistration&) = delete;
+  ~MessageHookRegistration() { End(); }
+
+  void End() noexcept;
+
+ private:
+  friend class TMessageLoop;
+  MessageHookRegistration(TMessageLoop* loop, unsigned id) : loop_(loop), id_(id) {}
+
+  TMessageLoop* loop_ = nullptr;
+  unsigned id_ = 0;
+};
+
 class TMessageLoop {
  public:
-  // Sees every message taken from the queue, before it is translated and
-  // dispatched; setting handled drops it.
-  std::function<void(MSG& message, bool& handled)> OnMessage;
-  // Keyboard navigation of the owner's windows, after OnMessage; true when the key
+  // Keyboard navigation of the owner's windows, after the hook; true when the key
   // was taken and must not be dispatched.
   std::function<bool(MSG& message)> OnFormKey;
 
-  void HandleMessage();  // one message, or wait for the next
+  // The hook, in place of any other, for as long as the registration lives.
+  [[nodiscard]] MessageHookRegistration SetMessageHook(TMessageHook hook);
+
+  void ProcessMessageOrWait();  // one message, or wait for the next
   void ProcessMessages();
   void Terminate();
   bool Terminated() const { return terminated_; }
 
  private:
+  friend class MessageHookRegistration;
   bool ProcessMessage(MSG& message);
+  void EndHook(unsigned id) noexcept;
 
+  TMessageHook hook_;
+  unsigned hookId_ = 0;  // of the registration that holds hook_
+  unsigned lastHookId_ = 0;
   bool terminated_ = false;
 };
 

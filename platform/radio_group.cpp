@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/fixed_properties.h"
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
-void TRadioGroup::ReadLayout(const LayoutNode& node) {
+void TRadioGroup::ReadLayout(LayoutReader& node) {
   TControl::ReadLayout(node);
   Caption = node.Text("Caption", "");
   TabOrder = static_cast<int>(node.Integer("TabOrder", -1));

@@ -14,7 +14,7 @@ class TRadioGroup : public TControl {
   std::vector<std::string> Items;
   int ItemIndex() const;  // -1 when none is checked
   void SetItemIndex(int index);
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
   bool Owns(HWND window) const override;
   // The checked button, or the first when none is.

@@ -1,8 +1,8 @@
 #include "platform/timer.h"
 
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
-void TTimer::ReadLayout(const LayoutNode& node) {
+void TTimer::ReadLayout(LayoutReader& node) {
   TComponent::ReadLayout(node);
   Interval = static_cast<unsigned>(node.Integer("Interval", 1000));
   enabled_ = node.Flag("Enabled", true);

@@ -10,7 +10,9 @@ class TTimer : public TComponent {
  public:
   unsigned Interval = 1000;
   TNotifyEvent OnTimer;
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
+  // Starts on the owner's window when the layout enables it.
+  void Loaded() override { SetEnabled(enabled_); }
   void SetEnabled(bool enabled);
   bool Enabled() const { return enabled_; }
   ~TTimer() override;

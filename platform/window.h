@@ -1,35 +1,52 @@
 #pragma once
-// One window procedure for all of the program's windows: it finds the C++ object
-// in GWLP_USERDATA and hands it the message. Exceptions stop there and go to the
-// application's error box; none ever unwinds through Windows.
+// One window procedure for all of the program's windows: it finds the window's
+// C++ owner in GWLP_USERDATA and hands the message to its object. Exceptions stop
+// there and go to the object's OnException (by default the application's error
+// box); none ever unwinds through Windows.
 
 #include <windows.h>
-
-#include "platform/handles.h"
 
 class MessageTarget {
  public:
   virtual ~MessageTarget() = default;
   virtual LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // Reports the exception that left WindowProc; called from the shared window
+  // procedure's catch block. The default shows it in the application's error box.
+  virtual void OnException() noexcept;
+  // The system has destroyed the object's window (its owner or parent went, say):
+  // after WM_NCDESTROY, with the window's owner already empty.
+  virtual void WindowDestroyed() noexcept {}
 };
 
 // Registers (once) a window class served by the shared window procedure.
 void RegisterTargetClass(const char* className, HICON icon = nullptr);
 
-// Creates a window of such a class for target; the target gets every message from
-// WM_NCCREATE on. Returns null when the window cannot be created.
-HWND CreateTargetWindow(MessageTarget* target, const char* className, const char* caption, DWORD exStyle,
-                        DWORD style, int x, int y, int width, int height, HWND parent);
+// Owns the window of a message target. The window is attached to it at
+// WM_NCCREATE, so the handle is known from the first message the target gets,
+// and detached at WM_NCDESTROY, so a window the system destroys first is never
+// destroyed again. Its object hears nothing more, not even the messages of the
+// window's own destruction, once the owner lets go. It stays where it is made:
+// the window keeps its address.
+class TargetWindow {
+ public:
+  explicit TargetWindow(MessageTarget& target) : target_(target) {}
+  ~TargetWindow() { Reset(); }
+  TargetWindow(const TargetWindow&) = delete;
+  TargetWindow& operator=(const TargetWindow&) = delete;
 
-// Stops the shared procedure from calling target again (its object is going away).
-void DetachTarget(HWND window);
+  // Creates the window of a class of RegisterTargetClass, in place of any it
+  // had; false when it cannot be created.
+  bool Create(const char* className, const char* caption, DWORD exStyle, DWORD style, int x, int y, int width,
+              int height, HWND parent);
+  HWND Get() const { return window_; }
+  explicit operator bool() const { return window_ != nullptr; }
+  // Destroys the window, if there still is one.
+  void Reset() noexcept;
 
-// Owns a window of the shared procedure: its object hears nothing more, not even
-// the messages of the window's own destruction, once the owner lets go.
-struct TargetWindowTraits {
-  static void Free(HWND window) {
-    DetachTarget(window);
-    DestroyWindow(window);
-  }
+ private:
+  friend void RegisterTargetClass(const char* className, HICON icon);
+  static LRESULT CALLBACK SharedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  MessageTarget& target_;
+  HWND window_ = nullptr;
 };
-using TargetWindow = UniqueHandle<HWND, TargetWindowTraits>;

@@ -1,26 +1,21 @@
 #include "platform/windowless.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
-#include "platform/layout.h"
+#include "platform/layout_reader.h"
 
 // TGraphicControl
 
-void TGraphicControl::ReadLayout(const LayoutNode& node) {
+void TGraphicControl::ReadLayout(LayoutReader& node) {
   TControl::ReadLayout(node);
   Cursor = CursorFromLayout(node, Cursor);
   Hint = node.Text("Hint", Hint);
   ShowHint = node.Flag("ShowHint", ShowHint);
   OnClick = NotifyHandlerFor(node, "OnClick");
   OnDblClick = NotifyHandlerFor(node, "OnDblClick");
-  const std::string onMouseDown = node.Word("OnMouseDown", ""), onMouseUp = node.Word("OnMouseUp", ""),
-                    onMouseMove = node.Word("OnMouseMove", "");
-  if (Owner) {
-    OnMouseDown = Owner->MouseHandler(onMouseDown);
-    OnMouseUp = Owner->MouseHandler(onMouseUp);
-    OnMouseMove = Owner->MouseMoveHandler(onMouseMove);
-  }
+  OnMouseDown = MouseHandlerFor(node, "OnMouseDown");
+  OnMouseUp = MouseHandlerFor(node, "OnMouseUp");
+  OnMouseMove = MouseMoveHandlerFor(node, "OnMouseMove");
 }
 
 void TGraphicControl::CreateHandle(ControlParent& parent) {
@@ -90,10 +85,22 @@ void WindowlessControls::Add(HWND window, TGraphicControl* control) {
 }
 
 void WindowlessControls::Clear() {
-  hints_.Reset();
-  hintTools_ = 0;
+  hints_.Clear();
   controls_.clear();
   captured_ = nullptr;
+}
+
+void WindowlessControls::WindowGone() noexcept {
+  window_ = nullptr;
+  captured_ = nullptr;
+  hints_.WindowGone();
+}
+
+bool WindowlessControls::WantsHints() const {
+  for (TGraphicControl* control : controls_) {
+    if (control->ShowHint && !control->Hint.empty()) return true;
+  }
+  return false;
 }
 
 void WindowlessControls::Paint(HDC dc, const RECT& dirty) const {
@@ -153,7 +160,7 @@ bool WindowlessControls::ButtonUp(TMouseButton button, WPARAM wParam, LPARAM lPa
   return true;
 }
 
-bool WindowlessControls::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool WindowlessControls::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   switch (message) {
     case WM_LBUTTONDOWN:
@@ -175,12 +182,12 @@ bool WindowlessControls::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_MBUTTONUP:
       return ButtonUp(TMouseButton::mbMiddle, wParam, lParam);
     case WM_MOUSEMOVE: {
-      if (!hints_ && window_) {
+      if (!hints_.Created() && window_ && WantsHints()) {
         MSG move = {window_, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
         move.pt.x = GET_X_LPARAM(lParam);
         move.pt.y = GET_Y_LPARAM(lParam);
         ClientToScreen(window_, &move.pt);
-        CreateHints(move);
+        hints_.Create(window_, HintTools(), move);
       }
       const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
       TGraphicControl* target = captured_ ? captured_ : ControlAt(x, y);
@@ -210,46 +217,22 @@ bool WindowlessControls::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
-void WindowlessControls::CreateHints(const MSG& firstMove) {
-  bool wanted = false;
-  for (TGraphicControl* control : controls_) wanted = wanted || (control->ShowHint && !control->Hint.empty());
-  if (!wanted) return;
-  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&classes);
-  hints_.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                               GetModuleHandleA(nullptr), nullptr));
-  if (!hints_) return;
-  UpdateHints();
-  // The tools follow the mouse from now on; this move started it.
-  SendMessageA(hints_.Get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&firstMove));
+std::vector<HintTool> WindowlessControls::HintTools() const {
+  // Tools are looked up in the order they were added, so the topmost comes first.
+  std::vector<HintTool> tools;
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TGraphicControl* control = *it;
+    if (!control->Visible() || !control->Enabled() || !control->ShowHint || control->Hint.empty()) continue;
+    tools.push_back({{control->Left, control->Top, control->Left + control->Width, control->Top + control->Height},
+                     control->Hint.c_str()});
+  }
+  return tools;
 }
 
 void WindowlessControls::UpdateHints() {
   // Until the mouse first moves over the window there is no tooltip control to
   // update: the common controls are loaded only when a hint can be wanted.
-  if (!window_ || !hints_) return;
-  // The first size of the record: every version of the tooltip control takes it.
-  TOOLINFOA tool = {};
-  tool.cbSize = TTTOOLINFOA_V2_SIZE;
-  tool.hwnd = window_;
-  for (unsigned id = 1; id <= hintTools_; ++id) {
-    tool.uId = id;
-    SendMessageA(hints_.Get(), TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  }
-  hintTools_ = 0;
-  // Tools are looked up in the order they were added, so the topmost comes first.
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    TGraphicControl* control = *it;
-    if (!control->Visible() || !control->Enabled() || !control->ShowHint || control->Hint.empty()) continue;
-    tool.uFlags = TTF_SUBCLASS;
-    tool.uId = ++hintTools_;
-    tool.rect = {control->Left, control->Top, control->Left + control->Width, control->Top + control->Height};
-    tool.lpszText = const_cast<char*>(control->Hint.c_str());
-    SendMessageA(hints_.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  }
+  if (window_ && hints_.Created()) hints_.Update(window_, HintTools());
 }
 
-void WindowlessControls::HideHint() {
-  if (hints_) SendMessageA(hints_.Get(), TTM_POP, 0, 0);
-}
+void WindowlessControls::HideHint() { hints_.Hide(); }

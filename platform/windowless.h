@@ -11,7 +11,7 @@
 
 #include "platform/controls.h"
 #include "platform/cursors.h"
-#include "platform/handles.h"
+#include "platform/hints.h"
 
 class WindowlessControls;
 
@@ -26,7 +26,7 @@ class TGraphicControl : public TControl {
 
   // Adds what the window beneath makes of a windowless control: its cursor, its
   // hint and the mouse.
-  void ReadLayout(const LayoutNode& node) override;
+  void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
   bool Owns(HWND) const override { return false; }
   // Draws the control; the device context's origin is the control's top left
@@ -59,6 +59,9 @@ class WindowlessControls {
   void Add(HWND window, TGraphicControl* control);
   // Forgets the controls and removes the hints, before the controls go.
   void Clear();
+  // The window they lie on is gone, destroyed by the system; the hint window it
+  // owned may have gone with it.
+  void WindowGone() noexcept;
 
   // Paints those that overlap the dirty rectangle, bottom first.
   void Paint(HDC dc, const RECT& dirty) const;
@@ -68,7 +71,7 @@ class WindowlessControls {
 
   // Mouse messages and WM_SETCURSOR of the window; true when one was handled
   // here, with the window procedure's result.
-  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  bool RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   // Shows each hint that a visible, enabled control with ShowHint has, after the
   // system's usual pause, when the pointer rests on it.
@@ -76,7 +79,8 @@ class WindowlessControls {
   void HideHint();
 
  private:
-  void CreateHints(const MSG& firstMove);
+  bool WantsHints() const;
+  std::vector<HintTool> HintTools() const;
   bool ButtonDown(TMouseButton button, bool twice, WPARAM wParam, LPARAM lParam);
   bool ButtonUp(TMouseButton button, WPARAM wParam, LPARAM lParam);
 
@@ -84,6 +88,5 @@ class WindowlessControls {
   std::vector<TGraphicControl*> controls_;
   TGraphicControl* captured_ = nullptr;  // pressed on; gets the mouse until every button is up
   bool clickPending_ = false;            // the left button went down on captured_
-  WindowHandle hints_;
-  unsigned hintTools_ = 0;
+  WindowlessHints hints_;
 };

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Fails when units of platform/ include each other, directly or through others,
-or when a unit includes the application's header.
+when a unit includes the application's header, or when the shell or the dialogs
+reach for the application object.
 
 A unit is a header and its source (form.h and form.cpp). Unit A depends on unit B
 when A's header or source includes B's header. Every dependency cycle is printed
 with the include lines that make it, and the exit status is 1. The application
 knows its forms and nothing below it knows the application: only the
-application's own unit includes application.h.
+application's own unit includes application.h. The forms of shell/ and dialogs/
+work with what they are given (their host, the message loop): only the file that
+sets the program up calls Application().
 """
 import os
 import re
@@ -14,6 +17,13 @@ import sys
 
 # Units that no other unit of the folder may include.
 TOP_UNITS = ("application",)
+
+# Folders whose files are given what they need, and the one file that sets it up.
+GIVEN_FOLDERS = ("shell", "dialogs")
+SETS_UP = os.path.join("shell", "fotoscatto.cpp")
+
+APPLICATION_CALL = re.compile(r"(?<![\w:.>])Application\s*\(\s*\)")
+LINE_COMMENT = re.compile(r"//.*$")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"platform/([^"]+)\.h"', re.MULTILINE)
 
@@ -69,6 +79,22 @@ def cycles(graph):
     return found
 
 
+def application_calls(root):
+    """(file, line number) of every call of Application() in the given folders
+    but the set-up file; comments are not calls."""
+    calls = []
+    for folder in GIVEN_FOLDERS:
+        for name in sorted(os.listdir(os.path.join(root, folder))):
+            path = os.path.join(folder, name)
+            if os.path.splitext(name)[1] not in (".h", ".cpp") or path == SETS_UP:
+                continue
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    if APPLICATION_CALL.search(LINE_COMMENT.sub("", line)):
+                        calls.append((path, number))
+    return calls
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "platform")
@@ -83,10 +109,14 @@ def main():
             for b in sorted(graph[a]):
                 if b in members:
                     print(f"  {where[(a, b)]} includes platform/{b}.h")
-    if loops or upward:
+    calls = application_calls(root)
+    for path, number in calls:
+        print(f"application reached for: {path}:{number} calls Application(); only {SETS_UP} may")
+    if loops or upward or calls:
         return 1
     print(f"{len(graph)} units of {os.path.basename(folder)}/, no include loop, "
-          f"none includes {', '.join(u + '.h' for u in TOP_UNITS)}")
+          f"none includes {', '.join(u + '.h' for u in TOP_UNITS)}; "
+          f"no Application() in {' or '.join(f + '/' for f in GIVEN_FOLDERS)} but {SETS_UP}")
     return 0
 
 

@@ -40,7 +40,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     forms = CreateProgramForms(app);
   } catch (...) {
-    app.HandleException();
+    app.ShowException();
     app.DestroyForms();
     return 1;
   }

@@ -5,11 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include "capture/delivery.h"
-#include "capture/flash.h"
-#include "capture/page_printer.h"
-#include "capture/screen_capture.h"
-#include "platform/application.h"
 #include "platform/foreground.h"
 #include "platform/registry.h"
 #include "shell/startup.h"
@@ -17,9 +12,6 @@
 #include "support/program_names.h"
 
 namespace {
-
-// True from the moment a capture begins until it has ended; captures never nest.
-bool CaptureInProgress = false;
 
 // A press of a mouse button on the icon, or a double-click; not a move or a release.
 bool IsIconClick(LPARAM mouseMessage) {
@@ -49,20 +41,31 @@ TMainForm::TMainForm() : TForm("MainForm") {
   Component("SavePictureDialog1", &SavePictureDialog1);
   Bind("FormCreate", [this](TComponent* s) { FormCreate(s); });
   Bind("CommonMenuClick", [this](TComponent* s) { CommonMenuClick(s); });
-  HandleMessage(WM_TRAYNOTIFY, [this](WPARAM w, LPARAM l) { return WMTrayNotify(w, l); });
+  BindMessage(WM_TRAYNOTIFY, [this](WPARAM w, LPARAM l) { return WMTrayNotify(w, l); });
   // The shell announces a new taskbar after it restarts; the icon must be added again.
   taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
-  HandleMessage(taskbarCreated_, [this](WPARAM, LPARAM) {
+  BindMessage(taskbarCreated_, [this](WPARAM, LPARAM) {
     if (iconAdded_) AddTrayIcon();
+    return LRESULT(0);
+  });
+  BindMessage(WM_SETTINGCHANGE, [this](WPARAM, LPARAM) {
+    printKey_.SettingChanged();
     return LRESULT(0);
   });
 }
 
 TMainForm::~TMainForm() { RemoveTrayIcon(); }
 
+void TMainForm::BeforeDestruction() noexcept {
+  messageHook_.End();
+  TForm::BeforeDestruction();
+}
+
 void TMainForm::FormCreate(TComponent*) {
   FBusy = false;
-  Application().OnMessage = [this](MSG& message, bool& handled) { AppMessageHook(message, handled); };
+  capture_ = std::make_unique<CaptureCommand>(MessageLoop(), Host());
+  messageHook_ =
+      MessageLoop().SetMessageHook([this](MSG& message, bool& handled) { AppMessageHook(message, handled); });
 
   icon_.Reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, 16, 16, 0)));
   FTrayIconData.cbSize = sizeof(TrayIconDataV1);
@@ -76,7 +79,7 @@ void TMainForm::FormCreate(TComponent*) {
 
   AddTrayIcon();
   iconAdded_ = true;
-  RegisterHotKey(Handle(), 1, 0, VK_SNAPSHOT);
+  printKey_.Start(*this, kTrayIconId);
   LoadDestination();
 }
 
@@ -101,6 +104,7 @@ void TMainForm::AppMessageHook(MSG& message, bool& handled) {
 }
 
 LRESULT TMainForm::WMTrayNotify(WPARAM, LPARAM lParam) {
+  if (printKey_.TrayNotification(lParam)) return 0;
   if (FBusy) {
     // A menu command holds the program: the icon starts nothing, but a click on
     // it finds the command's window (or an error box over it) for a user who lost
@@ -145,53 +149,11 @@ void TMainForm::CommonMenuClick(TComponent* sender) {
 
 void TMainForm::QuitProgram() {
   RemoveTrayIcon();
-  Application().Terminate();
+  MessageLoop().Terminate();
 }
 
 void TMainForm::CaptureAndDeliver() {
-  if (CaptureInProgress) {
-    // The capture's own window (the chooser, the save dialog) comes to the front;
-    // the hidden main window is never activated for it.
-    BringModalWindowForward();
-    return;
-  }
-  CaptureInProgress = true;
-  struct ClearFlag {
-    ~ClearFlag() { CaptureInProgress = false; }
-  } clear;
-
-  // Grabbed before the notice exists, so the image never shows it.
-  std::unique_ptr<TBitmap> image =
-      CaptureScreenRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-  // Shown for every capture, also one whose grab failed; it frees itself.
-  Application().CreateForm<TFlashForm>()->ShowModal();
-  // A quit asked for while the notice or the chooser was up ends the capture too:
-  // no page, file dialog or clipboard change after the program was told to go.
-  if (!image || Application().Terminated()) return;
-
-  TCaptureDestination destination = FDestination;
-  if (destination == cdAsk) {
-    // The chooser takes the foreground itself as it shows.
-    destination = AskDestination ? AskDestination() : cdAsk;
-    if (Application().Terminated()) return;
-  }
-  Deliver(destination, *image);
-}
-
-void TMainForm::Deliver(TCaptureDestination destination, const TBitmap& image) {
-  switch (destination) {
-    case cdPrinter:
-      PrintScreenImage(image);
-      break;
-    case cdClipboard:
-      DeliverToClipboard(image, Application().Handle());
-      break;
-    case cdFile:
-      DeliverToFile(image, *SavePictureDialog1, Application().Handle());
-      break;
-    default:
-      break;  // nothing chosen, or a code the program never writes
-  }
+  if (capture_) capture_->CaptureAndDeliver(FDestination, *SavePictureDialog1, AskDestination);
 }
 
 void TMainForm::LoadDestination() {

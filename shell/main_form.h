@@ -1,16 +1,20 @@
 #pragma once
 // The hidden main form: it owns the tray icon, the Print Screen hot key, the
-// application-wide message hook, the tray menu and the current destination.
+// main thread's message hook, the tray menu and the current destination.
 
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/bitmap.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "shell/print_key.h"
+#include "platform/message_loop.h"
+#include "shell/capture_command.h"
 #include "support/destination.h"
 #include "support/program_names.h"
 
@@ -27,6 +31,7 @@ struct TrayIconDataV1 {
   HICON hIcon;
   CHAR szTip[64];
 };
+static_assert(sizeof(TrayIconDataV1) == 88, "the record the icon is added and removed with");
 
 class TMainForm : public TForm {
  public:
@@ -41,6 +46,9 @@ class TMainForm : public TForm {
   TMenuItem* N1 = nullptr;
   TMenuItem* mnOpzioni = nullptr;
   TSavePictureDialog* SavePictureDialog1 = nullptr;
+
+  // The message hook ends before the components it reaches go.
+  void BeforeDestruction() noexcept override;
 
   void FormCreate(TComponent* sender);
   void CommonMenuClick(TComponent* sender);
@@ -62,7 +70,6 @@ class TMainForm : public TForm {
  private:
   void AddTrayIcon();
   void RemoveTrayIcon();
-  void Deliver(TCaptureDestination destination, const TBitmap& image);
 
   TrayIconDataV1 FTrayIconData = {};
   TCaptureDestination FDestination = cdAsk;
@@ -70,4 +77,7 @@ class TMainForm : public TForm {
   bool iconAdded_ = false;
   IconHandle icon_;
   UINT taskbarCreated_ = 0;
+  PrintKey printKey_;
+  std::unique_ptr<CaptureCommand> capture_;
+  MessageHookRegistration messageHook_;
 };

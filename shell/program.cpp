@@ -12,7 +12,7 @@ ProgramForms CreateProgramForms(TApplication& app) {
   options->QuitProgram = [mainForm] { mainForm->QuitProgram(); };
   mainForm->ShowOptions = [options] { options->ShowModal(); };
   mainForm->ShowAboutBox = [about] { about->ShowModal(); };
-  mainForm->ShowPrinterSetup = [mainForm] { mainForm->PrinterSetupDialog->Execute(Application().Handle()); };
+  mainForm->ShowPrinterSetup = [mainForm, &app] { mainForm->PrinterSetupDialog->Execute(app.Handle()); };
   mainForm->AskDestination = [chooser] {
     chooser->ShowModal();
     return chooser->FChoice;

@@ -107,9 +107,10 @@ long long FileSize(const std::string& path) {
 
 }  // namespace
 
-Program::Program(const std::string& arguments, bool waitForIcon, const std::string& trace, const std::string& path) {
-  std::string command = "\"" + (path.empty() ? ProgramPath() : path) + "\"";
-  if (!arguments.empty()) command += " " + arguments;
+Program::Program(const ProgramOptions& options) {
+  const std::string& trace = options.trace;
+  std::string command = "\"" + (options.path.empty() ? ProgramPath() : options.path) + "\"";
+  if (!options.arguments.empty()) command += " " + options.arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   std::vector<char> line(command.begin(), command.end());
@@ -124,7 +125,7 @@ Program::Program(const std::string& arguments, bool waitForIcon, const std::stri
   if (TraceAvailable()) SetEnvironmentVariableA("WINEDEBUG", "-all");
   if (!started) throw std::runtime_error("cannot start " + command);
   WaitFor([this] { return (mainWindow_ = FindTopLevel(Pid(), "TMainForm", nullptr, false)) != nullptr; }, 20000);
-  if (waitForIcon && mainWindow_) WaitFor([this] { return IconPresent(); }, 10000);
+  if (options.waitForIcon && mainWindow_) WaitFor([this] { return IconPresent(); }, 10000);
   // Start-up is over (hot key registered, settings read) once the program waits for input.
   WaitForInputIdle(info_.hProcess, 10000);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace e2e {
 
@@ -17,14 +18,38 @@ bool TraceAvailable();      // Wine's traces of the program can be read (not on 
 void Pump(DWORD milliseconds);
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 
+// How a Program starts, by name: Program(ProgramOptions().Arguments("start")).
+struct ProgramOptions {
+  std::string arguments;    // the command line after the program's name
+  bool waitForIcon = true;  // the start waits until the tray icon is there
+  // Trace channels (WINEDEBUG syntax, "+reg"): Wine writes the program's trace to
+  // the stderr it inherits, which the test command sends to a file. Where traces
+  // can be read, the tray calls (+systray) are always traced, for Settle.
+  std::string trace;
+  std::string path;  // another copy of the program than the one the build made
+
+  ProgramOptions& Arguments(std::string value) {
+    arguments = std::move(value);
+    return *this;
+  }
+  // For a program that may never show its icon (it fails at start).
+  ProgramOptions& WithoutWaitingForIcon() {
+    waitForIcon = false;
+    return *this;
+  }
+  ProgramOptions& Trace(std::string channels) {
+    trace = std::move(channels);
+    return *this;
+  }
+  ProgramOptions& Path(std::string exe) {
+    path = std::move(exe);
+    return *this;
+  }
+};
+
 class Program {
  public:
-  // With trace channels (WINEDEBUG syntax, "+reg"), Wine writes the program's trace to
-  // the stderr it inherits, which the test command sends to a file. Where traces can
-  // be read, the tray calls (+systray) are always traced, for Settle.
-  // path: another copy of the program than the one the build made.
-  explicit Program(const std::string& arguments = "", bool waitForIcon = true, const std::string& trace = "",
-                   const std::string& path = "");
+  explicit Program(const ProgramOptions& options = ProgramOptions());
   std::string Trace() const;  // what the program traced so far
   ~Program();
   Program(const Program&) = delete;

@@ -162,7 +162,7 @@ TEST(AboutHintsOnScreen, EveryHintOfBothPagesShowsItsTextOnALightBackground) {
   std::printf("[ hints    ] a bare tooltip on this X server: %s (%s)\n",
               wineDrawsTooltips ? "drawn" : "not drawn, Wine's known fault", bare.Describe().c_str());
   DeleteSettingsKey();
-  Program program("start");
+  Program program(ProgramOptions().Arguments("start"));
   HWND options = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
   ASSERT_TRUE(options);
   ClickButton(options, "Annulla");

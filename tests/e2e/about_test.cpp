@@ -349,7 +349,7 @@ TEST_F(AboutBox, RestingOnAnAreaShowsItsHint) {
 }
 
 TEST_F(AboutBox, StartShowsTheOptionsDialogAndThenTheAboutBox) {
-  Program program("start");
+  Program program(ProgramOptions().Arguments("start"));
   HWND options = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
   ASSERT_TRUE(options);
   ASSERT_TRUE(program.Settle());
@@ -369,7 +369,7 @@ TEST_F(AboutBox, StartShowsTheOptionsDialogAndThenTheAboutBox) {
 }
 
 TEST_F(AboutBox, DisattivaAtStartUpEndsTheProgramWithoutWaitingOnTheAboutBox) {
-  Program program("start");
+  Program program(ProgramOptions().Arguments("start"));
   HWND options = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
   ASSERT_TRUE(options);
   ClickButton(options, "&Disattiva");

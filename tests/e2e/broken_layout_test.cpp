@@ -57,8 +57,6 @@ TEST(BrokenLayout, TheErrorBoxNamesTheMismatchAndTheProgramEndsWithAFailure) {
     const char* to;
     const char* error;
   } cases[] = {
-      {"a handler the class does not have", "OnClick: Button1Click", "OnClick: Button1Clack",
-       "Method 'Button1Clack' not found"},
       {"a component under another name", "  Button4 TButton {", "  Button5 TButton {",
        "Component 'Button4' not found in FrScegli"},
       {"a component of another class", "  Label1 TLabel {", "  Label1 TBevel {\n  }\n  Label9 TLabel {",
@@ -69,7 +67,7 @@ TEST(BrokenLayout, TheErrorBoxNamesTheMismatchAndTheProgramEndsWithAFailure) {
     const std::string broken = Replaced(layout, c.from, c.to);
     ASSERT_NE(broken, layout) << c.what;
     ASSERT_TRUE(WriteCopyWithLayout(copy, "FRSCEGLI", broken)) << c.what;
-    Program program("", /*waitForIcon=*/false, "", copy);
+    Program program(ProgramOptions().WithoutWaitingForIcon().Path(copy));
     EXPECT_EQ(TakeErrorBox(program), c.error) << c.what;
     DWORD code = 0;
     ASSERT_TRUE(program.WaitForExit(10000, &code)) << c.what;
@@ -99,6 +97,10 @@ TEST(BrokenLayout, APropertyNothingUsesOrAValueItCannotTakeIsNamedInTheErrorBox)
     const char* error;        // after "Invalid form layout NAME (line N): "
     const char* at = nullptr;  // where the broken layout has the error, when not at from
   } cases[] = {
+      {"a handler the class does not have", "FRSCEGLI", "FrScegli", "    OnClick: Button1Click",
+       "    OnClick: Button1Clack", "Button1: OnClick names Button1Clack, which FrScegli does not have"},
+      {"a handler of the form the class does not have", "FRSCEGLI", "FrScegli", "  OnShow: FormShow",
+       "  OnShow: FormShown", "FrScegli: OnShow names FormShown, which FrScegli does not have"},
       {"a misspelt property", "FRSCEGLI", "FrScegli", "    Default: True", "    Defualt: True",
        "Button1: TButton has no property Defualt"},
       {"a property of another class", "FRSCEGLI", "FrScegli", "    WordWrap: True", "    Default: True",
@@ -143,7 +145,7 @@ TEST(BrokenLayout, APropertyNothingUsesOrAValueItCannotTakeIsNamedInTheErrorBox)
     const std::string error = std::string("Invalid form layout ") + c.file + " (line " +
                               std::to_string(c.at ? LineOf(broken, c.at) : LineOf(layout, c.from)) + "): " + c.error;
     ASSERT_TRUE(WriteCopyWithLayout(copy, c.resource, broken)) << c.what;
-    Program program("", /*waitForIcon=*/false, "", copy);
+    Program program(ProgramOptions().WithoutWaitingForIcon().Path(copy));
     EXPECT_EQ(TakeErrorBox(program), error) << c.what;
     DWORD code = 0;
     ASSERT_TRUE(program.WaitForExit(10000, &code)) << c.what;

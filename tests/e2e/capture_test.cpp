@@ -311,7 +311,7 @@ void ExpectTheNextCaptureToStartWithNoErrorBox(Program& program, HWND chooser) {
 // Fault caught: a capture lost whenever a clipboard manager holds the clipboard
 // for a moment, because the program tried to open it only once.
 TEST_F(ResidentProgram, ClipboardHeldByAnotherProgramFor100MsWhenTheCaptureArrivesGetsThePicture) {
-  Program program("", true, TraceAvailable() ? "+clipboard" : "");
+  Program program(ProgramOptions().Trace(TraceAvailable() ? "+clipboard" : ""));
   HWND chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser);
   BusyClipboardProgram holder(BusyClipboardProgram::Mode::HoldUntilReleased, 100);
@@ -335,7 +335,7 @@ TEST_F(ResidentProgram, ClipboardHeldByAnotherProgramFor100MsWhenTheCaptureArriv
 // Fault caught: retries without end (the program hangs as long as another program
 // keeps the clipboard), or none, or an error that leaves the next capture stuck.
 TEST_F(ResidentProgram, BusyClipboardGivesAnErrorBoxAndTheNextCaptureWorks) {
-  Program program("", true, TraceAvailable() ? "+clipboard" : "");
+  Program program(ProgramOptions().Trace(TraceAvailable() ? "+clipboard" : ""));
   HWND chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser);
   {
@@ -436,7 +436,7 @@ TEST_F(ResidentProgram, RightButtonOpensTheMenuWhoseFirstEntryCaptures) {
 
 TEST_F(ResidentProgram, ArgumentsDoNotBreakStartUp) {
   for (const char* arguments : {"start", "START", "Start", "/start", "starting", "-start", "x start"}) {
-    Program program(arguments);
+    Program program(ProgramOptions().Arguments(arguments));
     EXPECT_TRUE(program.IconPresent()) << arguments;
     program.PostClose();
     DWORD code = 1;
@@ -474,7 +474,7 @@ TEST(ResidentEnd, EveryWayOfEndingRemovesTheIconItself) {
   StoreDestination(0);
   for (const char* how : {"close message", "WM_CLOSE to the main window", "WM_CLOSE to the application window",
                           "end of session"}) {
-    Program program("", true, "+systray");
+    Program program(ProgramOptions().Trace("+systray"));
     ASSERT_TRUE(program.IconPresent()) << how;
     const std::string way = how;
     if (way == "close message") {
@@ -510,7 +510,7 @@ TEST(ResidentEnd, QuittingWhileTheNoticeOrTheChooserIsUpDeliversNothing) {
   for (const Case& c : cases) {
     StoreDestination(c.destination);
     PutTextOnClipboard("before");
-    Program program(c.arguments, true, "+systray");
+    Program program(ProgramOptions().Arguments(c.arguments).Trace("+systray"));
     HWND options = nullptr;
     if (c.disattiva) {
       ASSERT_TRUE(options = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto")) << c.what;

@@ -52,7 +52,7 @@ TEST(Faults, EachShowsItsTextAndTheNextCaptureIsDelivered) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     c.arrange();
-    Program program("", /*waitForIcon=*/false);
+    Program program(ProgramOptions().WithoutWaitingForIcon());
     // A fault at start-up comes after the icon: its box is up while the icon is there.
     ASSERT_TRUE(WaitFor([&] { return program.IconPresent(); }));
     c.meet(program);

@@ -92,7 +92,7 @@ TEST_F(FlashNotice, TheDeliveredImageDoesNotShowTheNoticeWhichShowsTheScreenBehi
 TEST_F(FlashNotice, PlaysTheShutterOnceAndClosesWithoutASoundDevice) {
   if (!TraceAvailable()) GTEST_SKIP() << "needs Wine's trace of the program";
   StoreDestination(7);
-  Program program("", true, "+winmm");
+  Program program(ProgramOptions().Trace("+winmm"));
   for (int capture = 1; capture <= 2; ++capture) {
     PressKey(VK_SNAPSHOT);
     ASSERT_TRUE(WaitForNotice(program)) << capture;

@@ -108,7 +108,7 @@ TEST_F(InFront, ChooserOptionsErrorBoxAndSaveDialogTakeTheForegroundAndTheFocus)
 
 TEST_F(InFront, OptionsDialogAtStartUpTakesTheForegroundAndTheFocus) {
   ClipboardManagerWrites();
-  Program program("start");
+  Program program(ProgramOptions().Arguments("start"));
   HWND dialog = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
   ASSERT_TRUE(dialog);
   HWND focus = program.WaitUntilInFront(dialog);

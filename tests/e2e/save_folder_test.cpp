@@ -60,7 +60,7 @@ TEST(SaveDialogFolder, TheFirstSaveOpensOnTheDesktopAndTheNextInTheFolderChosen)
   }
   StoreDestination(3);
   {
-    Program program("", true, "", copy.Path());
+    Program program(ProgramOptions().Path(copy.Path()));
     PressKey(VK_SNAPSHOT);
     ASSERT_TRUE(AnswerSaveDialog(program, first));  // a bare name, in the folder shown
     EXPECT_TRUE(WaitFor([&] { return Exists(desktop + "\\" + first); }, 5000))

@@ -81,7 +81,7 @@ TEST_F(Settings, StartUpLoadsTheStoredValueAndWritesItsLowByteBack) {
     if (c.present) StoreDestination(c.value);
     int writes = 0;
     {
-      Program program("", true, "+reg");
+      Program program(ProgramOptions().Trace("+reg"));
       EXPECT_EQ(StoredDword(), c.after) << "stored " << c.stored;
       HWND dialog = OpenOptions(program);
       ASSERT_TRUE(dialog) << c.stored;
@@ -141,7 +141,7 @@ TEST_F(Settings, ValueOfAnotherTypeGivesTheErrorBoxAndLeavesItAlone) {
   for (const Case& c : cases) {
     DeleteSettingsKey();
     StoreDestinationRaw(c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
-    Program program("", /*waitForIcon=*/false);
+    Program program(ProgramOptions().WithoutWaitingForIcon());
     EXPECT_EQ(TakeErrorBox(program), c.message);
     ASSERT_TRUE(WaitFor([&] { return program.IconPresent(); })) << "start-up goes on after the error";
     DWORD type = 0;
@@ -261,7 +261,7 @@ TEST_F(Settings, StartArgumentShowsTheDialogAtStartUp) {
   } cases[] = {{"start", true},     {"START", true},     {"Start", true},    {"/start", false},
                {"starting", false}, {"-start", false},   {"x start", false}, {"\"start\"", true}};
   for (const Case& c : cases) {
-    Program program(c.arguments);
+    Program program(ProgramOptions().Arguments(c.arguments));
     // The dialog shows before the program takes its first message, or never.
     ASSERT_TRUE(program.Settle()) << c.arguments;
     HWND dialog = program.FindWindowOf("TfrOpzioni", "Opzioni Fotoscatto");

@@ -141,7 +141,7 @@ class Notepad {
 // where it was, and Esc or letters reached no window.
 TEST(BuriedWindowFocus, ATrayClickGivesTheBuriedAboutBoxTheKeyboard) {
   DeleteSettingsKey();
-  Program program("start");
+  Program program(ProgramOptions().Arguments("start"));
   HWND options = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
   ASSERT_TRUE(options);
   ClickButton(options, "Annulla");

@@ -168,7 +168,7 @@ int IconRemovals(const std::string& trace) {
 TEST(Soak, AHundredCloseMessagesAtOnceEndTheProgramOnceWithOneIconRemoval) {
   if (!TraceAvailable()) GTEST_SKIP() << "needs Wine's trace of the program";
   StoreDestination(0);
-  Program program("", true, "+systray");
+  Program program(ProgramOptions().Trace("+systray"));
   ASSERT_TRUE(program.IconPresent());
   const UINT close = CloseMessageNumber();
   for (int i = 0; i < 100; ++i) PostMessageA(HWND_BROADCAST, close, 0, 0);

@@ -8,9 +8,14 @@
 
 #include "platform/error.h"
 #include "platform/fixed_properties.h"
+#include "platform/handler_table.h"
 #include "platform/layout.h"
+#include "platform/layout_reader.h"
 
 namespace {
+
+// A reading of the node for one look at a property.
+LayoutReader Read(const LayoutNode& node) { return LayoutReader(node); }
 
 LayoutNode LoadLayoutFile(const std::string& name) {
   std::ifstream file(std::string(FOTOSCATTO_SOURCE_DIR) + "/resources/layouts/" + name, std::ios::binary);
@@ -36,13 +41,13 @@ void ExpectControls(const LayoutNode& root, const ControlRow (&controls)[N]) {
     const LayoutNode& node = root.children[i];
     EXPECT_EQ(node.name, c.name);
     EXPECT_EQ(node.className, c.className) << c.name;
-    EXPECT_EQ(node.Integer("Left", -1), c.left) << c.name;
-    EXPECT_EQ(node.Integer("Top", -1), c.top) << c.name;
-    EXPECT_EQ(node.Integer("Width", -1), c.width) << c.name;
-    EXPECT_EQ(node.Integer("Height", -1), c.height) << c.name;
-    EXPECT_EQ(node.Text("Caption", ""), c.caption) << c.name;
-    EXPECT_EQ(node.Integer("TabOrder", -1), c.tabOrder) << c.name;
-    EXPECT_EQ(node.Word("OnClick", ""), c.onClick) << c.name;
+    EXPECT_EQ(Read(node).Integer("Left", -1), c.left) << c.name;
+    EXPECT_EQ(Read(node).Integer("Top", -1), c.top) << c.name;
+    EXPECT_EQ(Read(node).Integer("Width", -1), c.width) << c.name;
+    EXPECT_EQ(Read(node).Integer("Height", -1), c.height) << c.name;
+    EXPECT_EQ(Read(node).Text("Caption", ""), c.caption) << c.name;
+    EXPECT_EQ(Read(node).Integer("TabOrder", -1), c.tabOrder) << c.name;
+    EXPECT_EQ(Read(node).Word("OnClick", ""), c.onClick) << c.name;
   }
 }
 
@@ -63,15 +68,15 @@ TEST(ParseLayout, ReadsPropertiesComponentsAndValueKinds) {
       "}\n");
   EXPECT_EQ(root.name, "F");
   EXPECT_EQ(root.className, "TF");
-  EXPECT_EQ(root.Text("Caption", ""), "Say \"hi\" \\ \xE8");
-  EXPECT_EQ(root.Integer("Left", 0), -12);
-  EXPECT_TRUE(root.Flag("Flag", false));
-  EXPECT_EQ(root.Strings("Items"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(Read(root).Text("Caption", ""), "Say \"hi\" \\ \xE8");
+  EXPECT_EQ(Read(root).Integer("Left", 0), -12);
+  EXPECT_TRUE(Read(root).Flag("Flag", false));
+  EXPECT_EQ(Read(root).Strings("Items"), (std::vector<std::string>{"a", "b", "c"}));
   ASSERT_EQ(root.children.size(), 1u);
-  EXPECT_EQ(root.children[0].Integer("Width", 0), 75);
+  EXPECT_EQ(Read(root.children[0]).Integer("Width", 0), 75);
   ASSERT_NE(root.Child("Inner"), nullptr);
-  EXPECT_EQ(root.Child("Inner")->Text("Caption", ""), "-");
-  EXPECT_EQ(root.Integer("Missing", 7), 7);
+  EXPECT_EQ(Read(*root.Child("Inner")).Text("Caption", ""), "-");
+  EXPECT_EQ(Read(root).Integer("Missing", 7), 7);
 }
 
 TEST(ParseLayout, RejectsMalformedTextWithTheLine) {
@@ -98,19 +103,19 @@ TEST(ParseLayout, RejectsMalformedTextWithTheLine) {
 TEST(FormLayouts, MainFormMenuHasTheEntriesInOrderWithTheDefaultFirst) {
   const LayoutNode root = LoadLayoutFile("MainForm.layout");
   EXPECT_EQ(root.className, "TMainForm");
-  EXPECT_EQ(root.Word("BorderStyle", ""), "bsToolWindow");
+  EXPECT_EQ(Read(root).Word("BorderStyle", ""), "bsToolWindow");
   const LayoutNode* popup = root.Child("Popup");
   ASSERT_NE(popup, nullptr);
-  EXPECT_FALSE(popup->Flag("AutoPopup", true));
+  EXPECT_FALSE(Read(*popup).Flag("AutoPopup", true));
   const char* names[] = {"mnFotoscatto", "mnStampante", "mnOpzioni", "N1", "mnAbout"};
   const char* captions[] = {"&Fotoscatto", "&Imposta stampante", "&Opzioni", "-", "&About"};
   ASSERT_EQ(popup->children.size(), 5u);
   for (int i = 0; i < 5; ++i) {
     const LayoutNode& item = popup->children[i];
     EXPECT_EQ(item.name, names[i]);
-    EXPECT_EQ(item.Text("Caption", ""), captions[i]);
-    EXPECT_EQ(item.Flag("Default", false), i == 0) << names[i];
-    EXPECT_EQ(item.Word("OnClick", ""), i == 3 ? "" : "CommonMenuClick") << names[i];
+    EXPECT_EQ(Read(item).Text("Caption", ""), captions[i]);
+    EXPECT_EQ(Read(item).Flag("Default", false), i == 0) << names[i];
+    EXPECT_EQ(Read(item).Word("OnClick", ""), i == 3 ? "" : "CommonMenuClick") << names[i];
   }
   const LayoutNode* setup = root.Child("PrinterSetupDialog");
   ASSERT_NE(setup, nullptr);
@@ -118,22 +123,22 @@ TEST(FormLayouts, MainFormMenuHasTheEntriesInOrderWithTheDefaultFirst) {
   EXPECT_TRUE(setup->properties.empty()) << "the component's default settings";
   const LayoutNode* save = root.Child("SavePictureDialog1");
   ASSERT_NE(save, nullptr);
-  EXPECT_EQ(save->Text("DefaultExt", ""), "bmp");
-  EXPECT_EQ(save->Text("Filter", ""), "Bitmaps (*.bmp)|*.bmp");
-  EXPECT_EQ(save->Text("InitialDir", ""), "c:\\windows\\desktop");
+  EXPECT_EQ(Read(*save).Text("DefaultExt", ""), "bmp");
+  EXPECT_EQ(Read(*save).Text("Filter", ""), "Bitmaps (*.bmp)|*.bmp");
+  EXPECT_EQ(Read(*save).Text("InitialDir", ""), "c:\\windows\\desktop");
 }
 
 TEST(FormLayouts, ChooserMatchesItsTable) {
   const LayoutNode root = LoadLayoutFile("FrScegli.layout");
   EXPECT_EQ(root.className, "TFrScegli");
-  EXPECT_EQ(root.Text("Caption", ""), "Fotoscatto");
-  EXPECT_EQ(root.Word("BorderStyle", ""), "bsDialog");
-  EXPECT_EQ(root.Word("FormStyle", ""), "fsStayOnTop");
-  EXPECT_EQ(root.Word("Position", ""), "poScreenCenter");
-  EXPECT_EQ(root.Integer("ClientWidth", 0), 397);
-  EXPECT_EQ(root.Integer("ClientHeight", 0), 99);
-  EXPECT_EQ(root.Text("FontName", ""), "MS Sans Serif");
-  EXPECT_EQ(root.Integer("FontHeight", 0), -11);
+  EXPECT_EQ(Read(root).Text("Caption", ""), "Fotoscatto");
+  EXPECT_EQ(Read(root).Word("BorderStyle", ""), "bsDialog");
+  EXPECT_EQ(Read(root).Word("FormStyle", ""), "fsStayOnTop");
+  EXPECT_EQ(Read(root).Word("Position", ""), "poScreenCenter");
+  EXPECT_EQ(Read(root).Integer("ClientWidth", 0), 397);
+  EXPECT_EQ(Read(root).Integer("ClientHeight", 0), 99);
+  EXPECT_EQ(Read(root).Text("FontName", ""), "MS Sans Serif");
+  EXPECT_EQ(Read(root).Integer("FontHeight", 0), -11);
   const ControlRow controls[] = {
       {"Bevel1", "TBevel", 4, 54, 389, 9, "", -1, ""},
       {"Button1", "TButton", 4, 69, 85, 25, "&Stampante", 0, "Button1Click"},
@@ -143,24 +148,24 @@ TEST(FormLayouts, ChooserMatchesItsTable) {
       {"Label1", "TLabel", 4, 4, 389, 51, "", -1, ""},
   };
   ExpectControls(root, controls);
-  EXPECT_TRUE(root.Child("Button1")->Flag("Default", false));
-  EXPECT_TRUE(root.Child("Button4")->Flag("Cancel", false));
-  EXPECT_TRUE(root.Child("Label1")->Flag("WordWrap", false));
-  EXPECT_EQ(root.Child("Label1")->Integer("FontHeight", 0), -13);
-  EXPECT_EQ(root.Child("Bevel1")->Word("Shape", ""), "bsBottomLine");
+  EXPECT_TRUE(Read(*root.Child("Button1")).Flag("Default", false));
+  EXPECT_TRUE(Read(*root.Child("Button4")).Flag("Cancel", false));
+  EXPECT_TRUE(Read(*root.Child("Label1")).Flag("WordWrap", false));
+  EXPECT_EQ(Read(*root.Child("Label1")).Integer("FontHeight", 0), -13);
+  EXPECT_EQ(Read(*root.Child("Bevel1")).Word("Shape", ""), "bsBottomLine");
 }
 
 TEST(FormLayouts, OptionsDialogMatchesItsTable) {
   const LayoutNode root = LoadLayoutFile("frOpzioni.layout");
   EXPECT_EQ(root.className, "TfrOpzioni");
-  EXPECT_EQ(root.Text("Caption", ""), "Opzioni Fotoscatto");
-  EXPECT_EQ(root.Word("BorderStyle", ""), "bsToolWindow");
-  EXPECT_EQ(root.Word("FormStyle", "fsNormal"), "fsNormal");
-  EXPECT_EQ(root.Word("Position", ""), "poScreenCenter");
-  EXPECT_EQ(root.Integer("ClientWidth", 0), 293);
-  EXPECT_EQ(root.Integer("ClientHeight", 0), 106);
-  EXPECT_EQ(root.Word("OnShow", ""), "FormShow");
-  EXPECT_EQ(root.Word("OnCreate", ""), "");
+  EXPECT_EQ(Read(root).Text("Caption", ""), "Opzioni Fotoscatto");
+  EXPECT_EQ(Read(root).Word("BorderStyle", ""), "bsToolWindow");
+  EXPECT_EQ(Read(root).Word("FormStyle", "fsNormal"), "fsNormal");
+  EXPECT_EQ(Read(root).Word("Position", ""), "poScreenCenter");
+  EXPECT_EQ(Read(root).Integer("ClientWidth", 0), 293);
+  EXPECT_EQ(Read(root).Integer("ClientHeight", 0), 106);
+  EXPECT_EQ(Read(root).Word("OnShow", ""), "FormShow");
+  EXPECT_EQ(Read(root).Word("OnCreate", ""), "");
   const ControlRow controls[] = {
       {"RadioGroup1", "TRadioGroup", 4, 8, 201, 93, " Azione: ", 0, ""},
       {"Button1", "TButton", 214, 12, 75, 25, "OK", 1, "Button1Click"},
@@ -168,65 +173,65 @@ TEST(FormLayouts, OptionsDialogMatchesItsTable) {
       {"Button3", "TButton", 214, 76, 75, 25, "&Disattiva", 3, "Button3Click"},
   };
   ExpectControls(root, controls);
-  EXPECT_EQ(root.Child("RadioGroup1")->Strings("Items"),
+  EXPECT_EQ(Read(*root.Child("RadioGroup1")).Strings("Items"),
             (std::vector<std::string>{"Copia su &stampante", "Salva come &file", "Copia negli &appunti",
                                       "&Chiede ogni volta"}));
-  EXPECT_TRUE(root.Child("Button1")->Flag("Default", false));
-  EXPECT_TRUE(root.Child("Button2")->Flag("Cancel", false));
+  EXPECT_TRUE(Read(*root.Child("Button1")).Flag("Default", false));
+  EXPECT_TRUE(Read(*root.Child("Button2")).Flag("Cancel", false));
 }
 
 TEST(FormLayouts, FlashNoticeMatchesItsTable) {
   const LayoutNode root = LoadLayoutFile("FlashForm.layout");
   EXPECT_EQ(root.className, "TFlashForm");
-  EXPECT_EQ(root.Word("BorderStyle", ""), "bsNone");
-  EXPECT_EQ(root.Word("FormStyle", ""), "fsStayOnTop");
-  EXPECT_EQ(root.Integer("ClientWidth", 0), 129);
-  EXPECT_EQ(root.Integer("ClientHeight", 0), 63);
-  EXPECT_EQ(root.Word("OnCreate", ""), "FormCreate");
-  EXPECT_EQ(root.Word("OnClose", ""), "FormClose");
-  EXPECT_EQ(root.Word("OnDestroy", ""), "FormDestroy");
+  EXPECT_EQ(Read(root).Word("BorderStyle", ""), "bsNone");
+  EXPECT_EQ(Read(root).Word("FormStyle", ""), "fsStayOnTop");
+  EXPECT_EQ(Read(root).Integer("ClientWidth", 0), 129);
+  EXPECT_EQ(Read(root).Integer("ClientHeight", 0), 63);
+  EXPECT_EQ(Read(root).Word("OnCreate", ""), "FormCreate");
+  EXPECT_EQ(Read(root).Word("OnClose", ""), "FormClose");
+  EXPECT_EQ(Read(root).Word("OnDestroy", ""), "FormDestroy");
   const LayoutNode* image = root.Child("Animazione");
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->className, "TImage");
-  EXPECT_EQ(image->Integer("Width", 0), 129);
-  EXPECT_EQ(image->Integer("Height", 0), 63);
-  EXPECT_TRUE(image->Flag("AutoSize", false));
-  EXPECT_EQ(image->Word("PictureResource", ""), "FLASHGIF");
+  EXPECT_EQ(Read(*image).Integer("Width", 0), 129);
+  EXPECT_EQ(Read(*image).Integer("Height", 0), 63);
+  EXPECT_TRUE(Read(*image).Flag("AutoSize", false));
+  EXPECT_EQ(Read(*image).Word("PictureResource", ""), "FLASHGIF");
   const LayoutNode* timer = root.Child("Timer1");
   ASSERT_NE(timer, nullptr);
-  EXPECT_EQ(timer->Integer("Interval", 0), 500);
-  EXPECT_EQ(timer->Word("OnTimer", ""), "Timer1Timer");
+  EXPECT_EQ(Read(*timer).Integer("Interval", 0), 500);
+  EXPECT_EQ(Read(*timer).Word("OnTimer", ""), "Timer1Timer");
 }
 
 TEST(FormLayouts, AboutBoxMatchesItsTables) {
   const LayoutNode root = LoadLayoutFile("AboutForm.layout");
   EXPECT_EQ(root.name, "AboutForm");
   EXPECT_EQ(root.className, "TAboutForm");
-  EXPECT_EQ(root.Word("BorderStyle", ""), "bsNone");
-  EXPECT_TRUE(root.Words("BorderIcons").empty());
+  EXPECT_EQ(Read(root).Word("BorderStyle", ""), "bsNone");
+  EXPECT_TRUE(Read(root).Words("BorderIcons").empty());
   ASSERT_NE(root.Find("BorderIcons"), nullptr);
-  EXPECT_EQ(root.Integer("BorderWidth", 0), 1);
-  EXPECT_EQ(root.Word("Color", ""), "clNavy");
-  EXPECT_TRUE(root.Flag("AutoSize", false));
-  EXPECT_EQ(root.Integer("ClientWidth", 0), 750);
-  EXPECT_EQ(root.Integer("ClientHeight", 0), 550);
-  EXPECT_TRUE(root.Flag("KeyPreview", false));
-  EXPECT_EQ(root.Word("Position", "poDesigned"), "poDesigned");
-  EXPECT_EQ(root.Word("FormStyle", "fsNormal"), "fsNormal");
-  EXPECT_EQ(root.Integer("Left", 0), 197);
-  EXPECT_EQ(root.Integer("Top", 0), 112);
-  EXPECT_EQ(root.Word("OnCreate", ""), "FormCreate");
-  EXPECT_EQ(root.Word("OnKeyDown", ""), "FormKeyDown");
+  EXPECT_EQ(Read(root).Integer("BorderWidth", 0), 1);
+  EXPECT_EQ(Read(root).Word("Color", ""), "clNavy");
+  EXPECT_TRUE(Read(root).Flag("AutoSize", false));
+  EXPECT_EQ(Read(root).Integer("ClientWidth", 0), 750);
+  EXPECT_EQ(Read(root).Integer("ClientHeight", 0), 550);
+  EXPECT_TRUE(Read(root).Flag("KeyPreview", false));
+  EXPECT_EQ(Read(root).Word("Position", "poDesigned"), "poDesigned");
+  EXPECT_EQ(Read(root).Word("FormStyle", "fsNormal"), "fsNormal");
+  EXPECT_EQ(Read(root).Integer("Left", 0), 197);
+  EXPECT_EQ(Read(root).Integer("Top", 0), 112);
+  EXPECT_EQ(Read(root).Word("OnCreate", ""), "FormCreate");
+  EXPECT_EQ(Read(root).Word("OnKeyDown", ""), "FormKeyDown");
 
   ASSERT_EQ(root.children.size(), 1u) << "the notebook holds everything";
   const LayoutNode& notebook = root.children[0];
   EXPECT_EQ(notebook.name, "Notebook1");
   EXPECT_EQ(notebook.className, "TNotebook");
-  EXPECT_EQ(notebook.Integer("Left", -1), 0);
-  EXPECT_EQ(notebook.Integer("Top", -1), 0);
-  EXPECT_EQ(notebook.Integer("Width", -1), 750);
-  EXPECT_EQ(notebook.Integer("Height", -1), 550);
-  EXPECT_EQ(notebook.Integer("TabOrder", -1), 0);
+  EXPECT_EQ(Read(notebook).Integer("Left", -1), 0);
+  EXPECT_EQ(Read(notebook).Integer("Top", -1), 0);
+  EXPECT_EQ(Read(notebook).Integer("Width", -1), 750);
+  EXPECT_EQ(Read(notebook).Integer("Height", -1), 550);
+  EXPECT_EQ(Read(notebook).Integer("TabOrder", -1), 0);
   ASSERT_EQ(notebook.children.size(), 2u);
 
   struct Page {
@@ -257,32 +262,32 @@ TEST(FormLayouts, AboutBoxMatchesItsTables) {
     const LayoutNode& page = notebook.children[p];
     const Page& expected = pages[p];
     EXPECT_EQ(page.className, "TPage");
-    EXPECT_EQ(page.Text("Caption", ""), expected.name) << "page " << p << " by its name";
+    EXPECT_EQ(Read(page).Text("Caption", ""), expected.name) << "page " << p << " by its name";
     ASSERT_EQ(page.children.size(), 4u) << expected.name;
     const LayoutNode& image = page.children[0];
     EXPECT_EQ(image.name, expected.picture) << "the picture comes first, under the areas";
     EXPECT_EQ(image.className, "TImage");
-    EXPECT_EQ(image.Integer("Left", -1), 0);
-    EXPECT_EQ(image.Integer("Top", -1), 0);
-    EXPECT_EQ(image.Integer("Width", -1), 750);
-    EXPECT_EQ(image.Integer("Height", -1), 550);
-    EXPECT_EQ(image.Word("Align", ""), "alClient");
-    EXPECT_TRUE(image.Flag("AutoSize", false));
-    EXPECT_EQ(image.Word("OnMouseDown", ""), "ImageMouseDown");
-    EXPECT_EQ(image.Word("PictureResource", ""), expected.resource);
-    EXPECT_EQ(image.Word("PictureFormat", ""), "JPEG");
+    EXPECT_EQ(Read(image).Integer("Left", -1), 0);
+    EXPECT_EQ(Read(image).Integer("Top", -1), 0);
+    EXPECT_EQ(Read(image).Integer("Width", -1), 750);
+    EXPECT_EQ(Read(image).Integer("Height", -1), 550);
+    EXPECT_EQ(Read(image).Word("Align", ""), "alClient");
+    EXPECT_TRUE(Read(image).Flag("AutoSize", false));
+    EXPECT_EQ(Read(image).Word("OnMouseDown", ""), "ImageMouseDown");
+    EXPECT_EQ(Read(image).Word("PictureResource", ""), expected.resource);
+    EXPECT_EQ(Read(image).Word("PictureFormat", ""), "JPEG");
     for (int a = 0; a < 3; ++a) {
       const LayoutNode& area = page.children[a + 1];
       const ControlRow& row = expected.areas[a];
       EXPECT_EQ(area.name, row.name);
       EXPECT_EQ(area.className, row.className) << row.name;
-      EXPECT_EQ(area.Integer("Left", -1), row.left) << row.name;
-      EXPECT_EQ(area.Integer("Top", -1), row.top) << row.name;
-      EXPECT_EQ(area.Integer("Width", -1), row.width) << row.name;
-      EXPECT_EQ(area.Integer("Height", -1), row.height) << row.name;
-      EXPECT_EQ(area.Word("OnClick", ""), row.onClick) << row.name;
-      EXPECT_EQ(area.Text("Hint", ""), expected.hints[a]) << row.name;
-      EXPECT_TRUE(area.Flag("ShowHint", false)) << row.name;
+      EXPECT_EQ(Read(area).Integer("Left", -1), row.left) << row.name;
+      EXPECT_EQ(Read(area).Integer("Top", -1), row.top) << row.name;
+      EXPECT_EQ(Read(area).Integer("Width", -1), row.width) << row.name;
+      EXPECT_EQ(Read(area).Integer("Height", -1), row.height) << row.name;
+      EXPECT_EQ(Read(area).Word("OnClick", ""), row.onClick) << row.name;
+      EXPECT_EQ(Read(area).Text("Hint", ""), expected.hints[a]) << row.name;
+      EXPECT_TRUE(Read(area).Flag("ShowHint", false)) << row.name;
       EXPECT_EQ(area.Find("Cursor"), nullptr) << row.name << ": the hand cursor is the default, never stored";
       EXPECT_EQ(area.Find("Version"), nullptr) << row.name;
     }
@@ -300,11 +305,12 @@ TEST(ParseLayout, KeepsTheLineOfEveryPropertyAndComponent) {
 }
 
 // The error a read of the one-property node "form L TL {\n  C TC {\n    P: value\n  }\n}" gives.
-std::string ReadError(const std::string& value, const std::function<void(const LayoutNode&)>& read) {
+std::string ReadError(const std::string& value, const std::function<void(LayoutReader&)>& read) {
   const LayoutNode root = ParseLayout("form L TL {\n  C TC {\n    P: " + value + "\n  }\n}\n", "L");
   try {
-    read(root.children.at(0));
-    root.children.at(0).CheckAllRead();
+    LayoutReader reader(root.children.at(0));
+    read(reader);
+    reader.CheckAllRead();
   } catch (const PlatformError& e) {
     return e.what();
   }
@@ -314,14 +320,14 @@ std::string ReadError(const std::string& value, const std::function<void(const L
 // A platform whose accessors fall back to a default for what they cannot use
 // leaves a form quietly other than its layout says.
 TEST(LayoutNode, AValueOfAnotherKindOrAFlagThatIsNotTrueOrFalseFailsNamingLayoutComponentAndProperty) {
-  using Read = std::function<void(const LayoutNode&)>;
-  const Read integer = [](const LayoutNode& n) { n.Integer("P", 0); };
-  const Read text = [](const LayoutNode& n) { n.Text("P", ""); };
-  const Read word = [](const LayoutNode& n) { n.Word("P", ""); };
-  const Read flag = [](const LayoutNode& n) { n.Flag("P", false); };
-  const Read choice = [](const LayoutNode& n) { n.Choice("P", {"alTop", "alClient"}, 0); };
-  const Read strings = [](const LayoutNode& n) { n.Strings("P"); };
-  const Read words = [](const LayoutNode& n) { n.Words("P"); };
+  using Read = std::function<void(LayoutReader&)>;
+  const Read integer = [](LayoutReader& n) { n.Integer("P", 0); };
+  const Read text = [](LayoutReader& n) { n.Text("P", ""); };
+  const Read word = [](LayoutReader& n) { n.Word("P", ""); };
+  const Read flag = [](LayoutReader& n) { n.Flag("P", false); };
+  const Read choice = [](LayoutReader& n) { n.Choice("P", {"alTop", "alClient"}, 0); };
+  const Read strings = [](LayoutReader& n) { n.Strings("P"); };
+  const Read words = [](LayoutReader& n) { n.Words("P"); };
   const std::string at = "Invalid form layout L (line 3): C: ";
   struct Case {
     const char* value;
@@ -359,7 +365,7 @@ TEST(LayoutNode, AValueOfAnotherKindOrAFlagThatIsNotTrueOrFalseFailsNamingLayout
 // set twice only the first counts.
 TEST(LayoutNode, APropertyNoAccessorTookFailsAtItsLine) {
   const LayoutNode root = ParseLayout("form L TL {\n  B TButton {\n    Left: 4\n    Defualt: True\n  }\n}\n", "L");
-  const LayoutNode& button = root.children.at(0);
+  LayoutReader button(root.children.at(0));
   button.Integer("Left", 0);
   button.Flag("Default", false);
   try {
@@ -371,9 +377,10 @@ TEST(LayoutNode, APropertyNoAccessorTookFailsAtItsLine) {
   button.Take("Defualt");
   EXPECT_NO_THROW(button.CheckAllRead()) << "every property taken";
   EXPECT_EQ(root.Find("Caption"), nullptr);
-  EXPECT_NO_THROW(root.CheckAllRead()) << "a node with no properties";
+  EXPECT_NO_THROW(LayoutReader(root).CheckAllRead()) << "a node with no properties";
 
-  const LayoutNode twice = ParseLayout("form L TL {\n  Left: 1\n  Left: 2\n}\n", "L");
+  const LayoutNode twiceNode = ParseLayout("form L TL {\n  Left: 1\n  Left: 2\n}\n", "L");
+  LayoutReader twice(twiceNode);
   EXPECT_EQ(twice.Integer("Left", 0), 1);
   try {
     twice.CheckAllRead();
@@ -417,8 +424,9 @@ TEST(FixedProperties, HoldTheirOneValueOrFailWithTheReason) {
     const LayoutNode root = ParseLayout(std::string("form L TL {\n  ") + c.property + "\n}\n", "L");
     std::string error;
     try {
-      ReadFixedProperties(root, c.className);
-      root.CheckAllRead();
+      LayoutReader reader(root);
+      ReadFixedProperties(reader, c.className);
+      reader.CheckAllRead();
     } catch (const PlatformError& e) {
       error = e.what();
     }
@@ -426,8 +434,45 @@ TEST(FixedProperties, HoldTheirOneValueOrFailWithTheReason) {
   }
   // Each class takes only its own: a form's PixelsPerInch means nothing on a label.
   const LayoutNode root = ParseLayout("form L TL {\n  PixelsPerInch: 96\n}\n", "L");
-  ReadFixedProperties(root, "TLabel");
-  EXPECT_THROW(root.CheckAllRead(), PlatformError);
+  LayoutReader reader(root);
+  ReadFixedProperties(reader, "TLabel");
+  EXPECT_THROW(reader.CheckAllRead(), PlatformError);
+}
+
+// Catches a lookup that fails without saying where, or that takes an empty
+// name for a handler, for one kind of handler and not another.
+TEST(HandlerTable, GivesTheBoundHandlerNoneForNoNameAndFailsAtTheLineOfAnUnboundName) {
+  HandlerTable<std::function<int()>> table;
+  table.Bind("Button1Click", [] { return 1; });
+  table.Bind("Button2Click", [] { return 2; });
+  struct Case {
+    const char* settings;
+    int called;         // what the handler found returns; 0: none found
+    std::string error;  // empty: none
+  } cases[] = {
+      {"    OnClick: Button2Click\n", 2, ""},
+      {"    Left: 1\n", 0, ""},
+      {"    Left: 1\n    OnClick: Button1Clack\n", 0,
+       "Invalid form layout L (line 4): B: OnClick names Button1Clack, which L does not have"},
+      {"    OnClick: \"Button1Click\"\n", 0,
+       "Invalid form layout L (line 3): B: OnClick must be a name, not \"Button1Click\""},
+  };
+  for (const Case& c : cases) {
+    const LayoutNode root = ParseLayout(std::string("form L TL {\n  B TButton {\n") + c.settings + "  }\n}\n", "L");
+    LayoutReader button(root.children.at(0));
+    button.Integer("Left", 0);
+    std::string error;
+    int called = 0;
+    try {
+      const std::function<int()> handler = table.For(button, "OnClick");
+      if (handler) called = handler();
+      button.CheckAllRead();
+    } catch (const PlatformError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(called, c.called) << c.settings;
+    EXPECT_EQ(error, c.error) << c.settings;
+  }
 }
 
 }  // namespace

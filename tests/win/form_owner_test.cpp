@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "dialogs/about.h"
 #include "platform/application.h"
 #include "platform/error.h"
 #include "platform/form.h"
 #include "platform/handles.h"
+#include "platform/message_loop.h"
 #include "tests/win/error_text.h"
+#include "tests/win/import_patch.h"
 #include "tests/win/test_form_host.h"
 #include "tests/win/thread_windows_of_class.h"
 
@@ -30,19 +36,60 @@ class FailingHandlersForm : public TForm {
   FailingHandlersForm() : TForm("HandlersWithErrors") {
     Bind("FormCreate", [](TComponent*) { throw PlatformError("create failed"); });
     Bind("FormDestroy", [](TComponent*) { throw PlatformError("destroy failed"); });
+    Bind("ButtonClick", [](TComponent*) { throw PlatformError("click failed"); });
   }
+};
+
+// Closes every error box this process shows while it lives, so that an error that
+// went to the box instead of the host fails the test rather than hanging it.
+class ErrorBoxCloser {
+ public:
+  ErrorBoxCloser() : thread_([this] { Run(); }) {}
+  ~ErrorBoxCloser() {
+    stop_ = true;
+    thread_.join();
+  }
+  int Closed() const { return closed_; }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      HWND box = FindWindowA("#32770", nullptr);
+      DWORD pid = 0;
+      GetWindowThreadProcessId(box, &pid);
+      if (box && pid == GetCurrentProcessId() && IsWindowVisible(box)) {
+        ++closed_;
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+      }
+      Sleep(10);
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<int> closed_{0};
+  std::thread thread_;
 };
 
 // Catches a form that takes its owner window or its error box from the
 // process-wide application instead of from the host that loaded it.
+// The click reaches the form through its window's messages, as a user's does.
 TEST(FormOwners, AFormIsOwnedByTheWindowItIsGivenAndReportsItsHandlersErrorsThere) {
   TestFormHost host;
   ASSERT_TRUE(host.OwnerWindow());
   FailingHandlersForm form;
   ASSERT_EQ(ErrorText([&] { form.Load(host); }), kNoError);
   EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), host.OwnerWindow());
+  HWND button = FindWindowExA(form.Handle(), nullptr, "Button", "Fails");
+  ASSERT_TRUE(button);
+  int boxes = 0;
+  {
+    const ErrorBoxCloser closer;
+    SendMessageA(form.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    boxes = closer.Closed();
+  }
   form.BeforeDestruction();
-  EXPECT_EQ(host.shown, (std::vector<std::string>{"create failed", "destroy failed"}));
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"create failed", "click failed", "destroy failed"}));
+  EXPECT_EQ(boxes, 0) << "a handler's error went to the error box, not to the form's host";
 }
 
 // Catches a form made before the application has its window that loads anyway,
@@ -92,6 +139,91 @@ TEST(FormOwners, ReleaseNamesTheFormsWindowAndAStaleRequestFreesNothing) {
   app.ProcessMessages();
   EXPECT_FALSE(app.OwnsForm(later)) << "a request for a form that is there frees it";
   app.DestroyForms();
+}
+
+std::vector<HWND> destroyCalls;
+void* originalDestroyWindow = nullptr;
+
+BOOL WINAPI CountedDestroyWindow(HWND window) {
+  destroyCalls.push_back(window);
+  return reinterpret_cast<BOOL(WINAPI*)(HWND)>(originalDestroyWindow)(window);
+}
+
+// Catches an object that learns of its window only from CreateWindowEx's result
+// and destroys it again when it goes, though the system destroyed it with its
+// owner: the handle is dead by then, or already another window's.
+TEST(FormWindows, AWindowTheSystemDestroyedWithItsOwnerIsKnownGoneAndNotDestroyedAgain) {
+  struct Case {
+    const char* what;
+    std::function<TForm*()> make;
+    std::function<std::vector<HWND>(TForm&)> inner;  // windows of the form's own objects on it
+  };
+  const Case cases[] = {
+      {"a plain form", [] { return new PlainLayoutForm(); }, [](TForm&) { return std::vector<HWND>{}; }},
+      {"the about box, with a notebook and its pages", [] { return new TAboutForm(); },
+       [](TForm& form) {
+         auto& about = static_cast<TAboutForm&>(form);
+         std::vector<HWND> windows{about.Notebook1->Handle()};
+         for (TPage* page : about.Notebook1->Pages) windows.push_back(page->Handle());
+         return windows;
+       }},
+  };
+  for (const Case& c : cases) {
+    TestFormHost host;
+    FormOwner form(c.make());
+    ASSERT_EQ(ErrorText([&] { form->Load(host); }), kNoError) << c.what;
+    TForm& loaded = static_cast<TForm&>(*form);
+    const HWND window = loaded.Handle();
+    ASSERT_TRUE(window) << c.what;
+    for (HWND inner : c.inner(loaded)) ASSERT_TRUE(IsWindow(inner)) << c.what;
+
+    host.DestroyOwnerWindow();
+    EXPECT_FALSE(IsWindow(window)) << c.what;
+    EXPECT_EQ(loaded.Handle(), nullptr) << c.what << ": the form must know its window is gone";
+    for (HWND inner : c.inner(loaded)) EXPECT_EQ(inner, nullptr) << c.what << ": so must the windows on it";
+
+    destroyCalls.clear();
+    {
+      ImportPatch patch("user32.dll", "DestroyWindow", reinterpret_cast<void*>(&CountedDestroyWindow));
+      ASSERT_TRUE(patch.Installed());
+      originalDestroyWindow = patch.Original();
+      form.reset();
+    }
+    EXPECT_TRUE(destroyCalls.empty()) << c.what << ": " << destroyCalls.size()
+                                      << " DestroyWindow calls on windows that were gone";
+  }
+}
+
+// Catches a hook that stays after its owner let go, and an owner that ends the
+// hook another has set since.
+TEST(MessageHooks, AHookHoldsWhileItsRegistrationLivesAndEndsOnlyItsOwn) {
+  constexpr UINT kProbe = WM_APP + 0x2A;
+  std::vector<char> seen;
+  const auto hook = [&seen](char who) {
+    return [&seen, who](MSG& message, bool& handled) {
+      if (message.message != kProbe) return;
+      seen.push_back(who);
+      handled = true;
+    };
+  };
+  const auto probe = [&] {
+    PostThreadMessageA(GetCurrentThreadId(), kProbe, 0, 0);
+    MessageLoop().ProcessMessages();
+  };
+  MessageHookRegistration first = MessageLoop().SetMessageHook(hook('a'));
+  probe();
+  {
+    const MessageHookRegistration second = MessageLoop().SetMessageHook(hook('b'));
+    first.End();
+    probe();
+  }
+  probe();
+  MessageHookRegistration moved = MessageLoop().SetMessageHook(hook('c'));
+  first = std::move(moved);
+  probe();
+  first.End();
+  probe();
+  EXPECT_EQ(std::string(seen.begin(), seen.end()), "abc");
 }
 
 // Catches file code that takes CreateFile's INVALID_HANDLE_VALUE for an open

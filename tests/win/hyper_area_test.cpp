@@ -10,21 +10,25 @@
 #include "platform/bitmap.h"
 #include "platform/error.h"
 #include "platform/layout.h"
+#include "platform/layout_reader.h"
 
 namespace {
 
 // An owner that binds every handler name to a handler that counts its calls.
 class CountingOwner : public ComponentOwner {
  public:
-  TNotifyEvent NotifyHandler(const std::string& name) const override {
+  TNotifyEvent NotifyHandler(LayoutReader& node, const std::string& property) const override {
+    const std::string name = node.Word(property, "");
     if (name.empty()) return nullptr;
     return [this, name](TComponent*) { calls.push_back(name); };
   }
-  TMouseEvent MouseHandler(const std::string& name) const override {
+  TMouseEvent MouseHandler(LayoutReader& node, const std::string& property) const override {
+    const std::string name = node.Word(property, "");
     if (name.empty()) return nullptr;
     return [this, name](TComponent*, TMouseButton, TShiftState, int, int) { calls.push_back(name); };
   }
-  TMouseMoveEvent MouseMoveHandler(const std::string& name) const override {
+  TMouseMoveEvent MouseMoveHandler(LayoutReader& node, const std::string& property) const override {
+    const std::string name = node.Word(property, "");
     if (name.empty()) return nullptr;
     return [this, name](TComponent*, TShiftState, int, int) { calls.push_back(name); };
   }

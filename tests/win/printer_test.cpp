@@ -235,10 +235,10 @@ TEST_F(PrintJob, APageOrJobThePrinterRefusesIsAnErrorAndTheJobIsAborted) {
 TEST_F(PrintJob, AbortProcedureHandsWaitingMessagesToTheApplicationsHook) {
   if (!Application().Handle()) Application().Initialize();
   std::vector<UINT> seen;
-  Application().OnMessage = [&](MSG& message, bool& handled) {
+  MessageHookRegistration hook = MessageLoop().SetMessageHook([&](MSG& message, bool& handled) {
     seen.push_back(message.message);
     handled = true;
-  };
+  });
   DocumentCalls patches;
   ASSERT_TRUE(patches.Installed());
   TPrinter printer;
@@ -250,7 +250,7 @@ TEST_F(PrintJob, AbortProcedureHandsWaitingMessagesToTheApplicationsHook) {
   EXPECT_TRUE(patches.calls.abortProc(printer.Handle(), 0)) << "printing goes on";
   EXPECT_EQ(seen, (std::vector<UINT>{WM_APP + 7, WM_APP + 8}));
 
-  Application().OnMessage = nullptr;
+  hook.End();
   printer.EndDoc();
 }
 

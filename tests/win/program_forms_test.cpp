@@ -12,6 +12,7 @@
 
 #include "platform/application.h"
 #include "shell/program.h"
+#include "shell/startup.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"
 #include "tests/win/test_form_host.h"
@@ -235,8 +236,19 @@ TEST(OptionsDialog, OkWhenStoringFailsShowsTheErrorKeepsTheDialogAndTheNewDestin
   EXPECT_EQ(forms.mainForm->Destination(), 2) << "the new destination holds for the run";
   EXPECT_EQ(StoredDestination(), 1u) << "nothing was stored";
   Application().DestroyForms();
-  Application().OnMessage = nullptr;  // the main form's hook went with it
   RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey);
+}
+
+// Catches a main form whose message hook outlives it: the loop would call into
+// the freed form for the next message, here quitting the program.
+TEST(MainForm, ItsMessageHookEndsWithIt) {
+  RegisterCloseMessage();
+  StartApplication();
+  CreateProgramForms(Application());
+  Application().DestroyForms();
+  PostThreadMessageA(GetCurrentThreadId(), CloseMessage, 0, 0);
+  Application().ProcessMessages();
+  EXPECT_FALSE(Application().Terminated()) << "the freed main form's hook took the close message";
 }
 
 }  // namespace

@@ -17,12 +17,19 @@ class TestFormHost : public FormHost {
                                              GetModuleHandleA(nullptr), nullptr);
   }
   ~TestFormHost() {
+    adopted.clear();
     if (owner_) DestroyWindow(owner_);
   }
   TestFormHost(const TestFormHost&) = delete;
   TestFormHost& operator=(const TestFormHost&) = delete;
 
   HWND OwnerWindow() const override { return owner_; }
+  // As a program's owner window goes at its end: the system destroys the owned
+  // windows with it.
+  void DestroyOwnerWindow() {
+    if (owner_) DestroyWindow(owner_);
+    owner_ = nullptr;
+  }
   void ShowException() noexcept override {
     try {
       throw;
@@ -35,9 +42,19 @@ class TestFormHost : public FormHost {
   bool IsMainForm(const HostedForm&) const override { return false; }
   void ReleaseForm(HWND window) override { released.push_back(window); }
   void EndSession() override {}
+  void AdoptForm(FormOwner form) override {
+    adopted.push_back(std::move(form));
+    try {
+      adopted.back()->Load(*this);
+    } catch (...) {
+      adopted.pop_back();
+      throw;
+    }
+  }
 
   std::vector<std::string> shown;
   std::vector<HWND> released;
+  std::vector<FormOwner> adopted;
 
  private:
   HWND owner_ = nullptr;
