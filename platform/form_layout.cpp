@@ -128,6 +128,8 @@ void TForm::Load(FormHost& host) {
       OnException();
     }
   }
+  // After OnCreate, which may set the captions.
+  FitWrappedLabels();
 }
 
 void TForm::ReadFormLayout(LayoutReader& node) {

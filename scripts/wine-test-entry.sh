@@ -4,8 +4,9 @@
 # with --printer, its own scheduler with the PDF printer; without it, no printer
 # at all. Entries in their own test beds can run side by side: they share no hot
 # key, clipboard, registry, screen, file or printer.
-# Usage: wine-test-entry.sh [--printer] [--stderr-log] [--openbox] TESTBED_DIR BASE_PREFIX COMMAND...
+# Usage: wine-test-entry.sh [--printer] [--stderr-log] [--openbox] [--no-wine-fonts] TESTBED_DIR BASE_PREFIX COMMAND...
 # --openbox runs openbox on the test bed's display (see wine-testbed.sh).
+# --no-wine-fonts takes Wine's own fonts out of the prefix's copy.
 # --stderr-log sends the command's standard error (where Wine writes the traces of
 # the programs it starts) to TESTBED_DIR/stderr.log, which FOTOSCATTO_STDERR_LOG names.
 set -uo pipefail
@@ -17,6 +18,7 @@ while :; do
     --printer) printer=1; shift ;;
     --stderr-log) stderr_log=1; shift ;;
     --openbox) export FOTOSCATTO_WINDOW_MANAGER=openbox; shift ;;
+    --no-wine-fonts) export FOTOSCATTO_WINE_FONTS=none; shift ;;
     *) break ;;
   esac
 done

@@ -8,6 +8,8 @@
 # than a wineboot, and nothing of an earlier run is left in the copy.
 # FOTOSCATTO_SCREEN sets the display's size (WIDTHxHEIGHT, 1280x1024 by default).
 # FOTOSCATTO_WINDOW_MANAGER=openbox runs openbox on the display, as a desktop would.
+# FOTOSCATTO_WINE_FONTS=none takes Wine's own fonts out of the copy, as a prefix
+# made by the installer on this machine lacks them.
 set -uo pipefail
 
 base=""
@@ -29,6 +31,11 @@ if [ -n "$base" ]; then
   cp -a "$base" "$prefix_dir" || exit 1
   # Debian's wineserver names its socket folder here; the copy gets one of its own.
   rm -f "$prefix_dir/wineserver"
+  if [ "${FOTOSCATTO_WINE_FONTS:-}" = none ]; then
+    for font in /usr/share/wine/fonts/*; do
+      rm -f "$prefix_dir/drive_c/windows/Fonts/$(basename "$font")"
+    done
+  fi
 fi
 
 # Xvfb picks a free display itself and says which: two test beds started at the
