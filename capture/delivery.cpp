@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-#include "platform/clipboard.h"
+#include "platform/win32/clipboard.h"
 
 namespace {
 

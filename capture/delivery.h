@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "platform/bitmap.h"
-#include "platform/dialogs.h"
+#include "platform/images/bitmap.h"
+#include "platform/forms/dialogs.h"
 
 // Replaces the clipboard's contents with one CF_BITMAP copy of the image.
 void DeliverToClipboard(const TBitmap& image, HWND clipboardOwner);

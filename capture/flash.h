@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "platform/bitmap.h"
-#include "platform/form.h"
-#include "platform/image.h"
-#include "platform/timer.h"
+#include "platform/images/bitmap.h"
+#include "platform/forms/form.h"
+#include "platform/forms/image.h"
+#include "platform/forms/timer.h"
 
 class TFlashForm : public TForm {
  public:

@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "capture/page_fit.h"
-#include "platform/error.h"
-#include "platform/handles.h"
-#include "platform/locale_settings.h"
-#include "platform/printer.h"
+#include "platform/win32/error.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/locale_settings.h"
+#include "platform/win32/printer.h"
 #include "support/literals.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/canvas.h"
+#include "platform/images/bitmap.h"
+#include "platform/win32/canvas.h"
 
 // Prints the image as a job of one page on the current printer. The printer's
 // errors go to the caller; once the job has begun it is ended on every way out.

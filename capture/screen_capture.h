@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/bitmap.h"
+#include "platform/images/bitmap.h"
 
 // Copies a rectangle of the screen into a new 24-bit bitmap; none when that fails.
 std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/forms/image.h"
 
 bool PlayWaveResource(WORD id) {
   // A copy of its own: the sound plays from memory the program owns.

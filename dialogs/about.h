@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "dialogs/hyper_area.h"
-#include "platform/container.h"
-#include "platform/form.h"
-#include "platform/image.h"
+#include "platform/forms/container.h"
+#include "platform/forms/form.h"
+#include "platform/forms/image.h"
 
 class TAboutForm : public TForm {
  public:

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/component_classes.h"
+#include "platform/forms/component_classes.h"
 
 TDHyperArea::TDHyperArea() {
   Cursor = crHandPoint;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/windowless.h"
+#include "platform/forms/windowless.h"
 
 class TDHyperArea : public TGraphicControl {
  public:

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "platform/form.h"
-#include "platform/radio_group.h"
+#include "platform/forms/form.h"
+#include "platform/forms/radio_group.h"
 #include "support/destination.h"
 
 class TfrOpzioni : public TForm {

@@ -12,7 +12,7 @@ mkdir -p "$out/findings"
 
 clang++ -std=c++17 -g -O1 -Wall -Wextra -Werror \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root" "$root/tests/fuzz/gif_fuzz.cpp" "$root/platform/gif_decoder.cpp" "$root/platform/gif_composer.cpp" \
+  -I"$root" "$root/tests/fuzz/gif_fuzz.cpp" "$root/platform/images/gif_decoder.cpp" "$root/platform/images/gif_composer.cpp" \
   -o "$out/gif_fuzz"
 
 corpus=$(mktemp -d "${TMPDIR:-/tmp}/fotoscatto-gif-corpus.XXXXXX")

@@ -6,7 +6,7 @@
 #include "capture/flash.h"
 #include "capture/page_printer.h"
 #include "capture/screen_capture.h"
-#include "platform/foreground.h"
+#include "platform/win32/foreground.h"
 
 void CaptureCommand::CaptureAndDeliver(TCaptureDestination destination, TSavePictureDialog& saveDialog,
                                        const std::function<TCaptureDestination()>& ask) {

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "platform/bitmap.h"
-#include "platform/dialogs.h"
-#include "platform/form_host.h"
-#include "platform/message_loop.h"
+#include "platform/images/bitmap.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/form_host.h"
+#include "platform/win32/message_loop.h"
 #include "support/destination.h"
 
 class CaptureCommand {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/dde_client.h"
+#include "platform/forms/application.h"
+#include "platform/win32/dde_client.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/foreground.h"
-#include "platform/registry.h"
+#include "platform/win32/foreground.h"
+#include "platform/win32/registry.h"
 #include "shell/startup.h"
 #include "support/literals.h"
 #include "support/program_names.h"

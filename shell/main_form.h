@@ -8,12 +8,12 @@
 #include <functional>
 #include <memory>
 
-#include "platform/bitmap.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/menu.h"
+#include "platform/images/bitmap.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/form.h"
+#include "platform/forms/menu.h"
 #include "shell/print_key.h"
-#include "platform/message_loop.h"
+#include "platform/win32/message_loop.h"
 #include "shell/capture_command.h"
 #include "support/destination.h"
 #include "support/program_names.h"

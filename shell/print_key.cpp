@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "platform/handles.h"
+#include "platform/win32/handles.h"
 #include "shell/tray_balloon.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "platform/form.h"
+#include "platform/forms/form.h"
 #include "support/print_key_notice.h"
 
 class PrintKey {

@@ -4,7 +4,7 @@
 #include "dialogs/about.h"
 #include "dialogs/option.h"
 #include "dialogs/scegli.h"
-#include "platform/application.h"
+#include "platform/forms/application.h"
 #include "shell/main_form.h"
 
 struct ProgramForms {

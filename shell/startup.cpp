@@ -1,6 +1,6 @@
 #include "shell/startup.h"
 
-#include "platform/locale_settings.h"
+#include "platform/win32/locale_settings.h"
 #include "support/program_names.h"
 
 UINT CloseMessage = 0;

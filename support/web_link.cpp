@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/dde_client.h"
-#include "platform/registry.h"
+#include "platform/win32/dde_client.h"
+#include "platform/win32/registry.h"
 
 namespace {
 

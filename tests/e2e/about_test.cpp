@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/jpeg_decoder.h"
+#include "platform/images/jpeg_decoder.h"
 #include "tests/driver/driver.h"
 #include "tools/dde_server/dde_test_server.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/error.h"
-#include "platform/gif_composer.h"
-#include "platform/gif_decoder.h"
+#include "platform/win32/error.h"
+#include "platform/images/gif_composer.h"
+#include "platform/images/gif_decoder.h"
 
 namespace {
 

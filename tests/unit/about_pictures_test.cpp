@@ -10,8 +10,8 @@
 
 #include <jpeglib.h>
 
-#include "platform/error.h"
-#include "platform/jpeg_decoder.h"
+#include "platform/win32/error.h"
+#include "platform/images/jpeg_decoder.h"
 #include "tests/unit/resource_file.h"
 
 namespace {

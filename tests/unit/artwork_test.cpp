@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gif_composer.h"
-#include "platform/gif_decoder.h"
+#include "platform/images/gif_composer.h"
+#include "platform/images/gif_decoder.h"
 #include "tests/unit/resource_file.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/bmp_format.h"
+#include "platform/images/bmp_format.h"
 
 namespace {
 

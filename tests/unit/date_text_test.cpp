@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/format_settings.h"
+#include "platform/win32/format_settings.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/gif_composer.h"
+#include "platform/images/gif_composer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/win32/error.h"
 #include "tests/unit/gif_test_writer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gif_decoder.h"
+#include "platform/images/gif_decoder.h"
 
 struct LzwOptions {
   bool clear_first = true;

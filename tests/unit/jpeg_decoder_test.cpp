@@ -1,4 +1,4 @@
-#include "platform/jpeg_decoder.h"
+#include "platform/images/jpeg_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "platform/error.h"
+#include "platform/win32/error.h"
 #include "tests/unit/jpeg_test_encoder.h"
 
 namespace {

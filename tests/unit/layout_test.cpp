@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/fixed_properties.h"
-#include "platform/handler_table.h"
-#include "platform/layout.h"
-#include "platform/layout_reader.h"
+#include "platform/win32/error.h"
+#include "platform/forms/fixed_properties.h"
+#include "platform/forms/handler_table.h"
+#include "platform/forms/layout.h"
+#include "platform/forms/layout_reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/retry.h"
+#include "platform/win32/retry.h"
 
 class SimulatedClock : public RetryClock {
  public:

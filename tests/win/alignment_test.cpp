@@ -1,5 +1,5 @@
 // Aligned controls in a rectangle: what each takes of the room the others left.
-#include "platform/alignment.h"
+#include "platform/forms/alignment.h"
 
 #include <gtest/gtest.h>
 

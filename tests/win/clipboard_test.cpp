@@ -1,6 +1,6 @@
 // Opening the clipboard while another program holds it: tried again for a while,
 // with nothing of the caller's dispatched meanwhile, then given up with the error.
-#include "platform/clipboard.h"
+#include "platform/win32/clipboard.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "platform/dde_client.h"
+#include "platform/win32/dde_client.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

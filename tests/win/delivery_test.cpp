@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/bitmap.h"
+#include "platform/images/bitmap.h"
 #include "tests/win/clipboard_text.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"

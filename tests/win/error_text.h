@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/error.h"
+#include "platform/win32/error.h"
 
 inline constexpr char kNoError[] = "<no error>";
 

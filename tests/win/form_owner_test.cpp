@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "dialogs/about.h"
-#include "platform/application.h"
-#include "platform/error.h"
-#include "platform/form.h"
-#include "platform/handles.h"
-#include "platform/message_loop.h"
+#include "platform/forms/application.h"
+#include "platform/win32/error.h"
+#include "platform/forms/form.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/message_loop.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"
 #include "tests/win/test_form_host.h"

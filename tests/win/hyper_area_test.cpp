@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "dialogs/hyper_area.h"
-#include "platform/bitmap.h"
-#include "platform/error.h"
-#include "platform/layout.h"
-#include "platform/layout_reader.h"
+#include "platform/images/bitmap.h"
+#include "platform/win32/error.h"
+#include "platform/forms/layout.h"
+#include "platform/forms/layout_reader.h"
 
 namespace {
 

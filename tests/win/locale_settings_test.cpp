@@ -1,6 +1,6 @@
 // Date and time text against Windows' own formatting (Wine's locale data), and the
 // process-wide formats following the locale.
-#include "platform/locale_settings.h"
+#include "platform/win32/locale_settings.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/application.h"
+#include "platform/forms/application.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "capture/page_fit.h"
-#include "platform/canvas.h"
-#include "platform/error.h"
-#include "platform/handles.h"
-#include "platform/printer.h"
+#include "platform/win32/canvas.h"
+#include "platform/win32/error.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/printer.h"
 #include "support/literals.h"
 #include "tests/win/import_patch.h"
 #include "tests/win/print_job.h"

@@ -1,6 +1,6 @@
 // The printer object against Wine's printing: without any printer, and (the PrintJob
 // cases) with the PDF printer as the default.
-#include "platform/printer.h"
+#include "platform/win32/printer.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "capture/page_printer.h"
-#include "platform/application.h"
-#include "platform/error.h"
+#include "platform/forms/application.h"
+#include "platform/win32/error.h"
 #include "tests/printer_presence.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"

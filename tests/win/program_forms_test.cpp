@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/application.h"
+#include "platform/forms/application.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 #include "tests/win/error_text.h"

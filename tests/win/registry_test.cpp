@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/win32/registry.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/handles.h"
+#include "platform/win32/error.h"
+#include "platform/win32/handles.h"
 #include "tests/win/import_patch.h"
 #include "tests/win/error_text.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "capture/screen_capture.h"
-#include "platform/bitmap.h"
+#include "platform/images/bitmap.h"
 
 namespace {
 

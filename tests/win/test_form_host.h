@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/form_host.h"
+#include "platform/forms/form_host.h"
 
 class TestFormHost : public FormHost {
  public:

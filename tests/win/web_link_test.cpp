@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dde_client.h"
-#include "platform/handles.h"
+#include "platform/win32/dde_client.h"
+#include "platform/win32/handles.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"
 #include "tools/dde_server/dde_test_server.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/form.h"
+#include "platform/forms/form.h"
 #include "tests/win/test_form_host.h"
 
 namespace {

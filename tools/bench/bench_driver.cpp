@@ -33,8 +33,8 @@
 #include "capture/page_fit.h"
 #include "capture/page_printer.h"
 #include "capture/screen_capture.h"
-#include "platform/application.h"
-#include "platform/bmp_format.h"
+#include "platform/forms/application.h"
+#include "platform/images/bmp_format.h"
 
 namespace {
 

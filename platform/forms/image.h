@@ -1,0 +1,43 @@
+#pragma once
+// The picture control, with a picture from the program's resources: an animated
+// GIF, played on a GUI-thread timer with its transparent pixels left undrawn, or
+// a JPEG, decoded when it is first painted.
+
+#include <windows.h>
+
+#include <memory>
+
+#include "platform/images/gif_composer.h"
+#include "platform/win32/handles.h"
+#include "platform/images/jpeg_decoder.h"
+#include "platform/win32/resource.h"
+#include "platform/forms/windowless.h"
+
+class TImage : public TGraphicControl {
+ public:
+  ~TImage() override;
+  bool AutoSize = false;
+  void ReadLayout(LayoutReader& node) override;
+  void CreateHandle(ControlParent& parent) override;
+  void Paint(HDC dc) override;
+  int FrameIndex() const { return frame_; }
+  int FrameCount() const { return animation_ ? static_cast<int>(animation_->frames.size()) : 0; }
+
+ private:
+  void PaintJpeg(HDC dc);
+  void ShowFrame(int index);
+  void ScheduleNextFrame();
+  void NextFrame();
+
+  std::string resourceName_;
+  std::string resourceType_;
+  std::unique_ptr<ComposedGif> animation_;
+  int frame_ = 0;
+  int loopsLeft_ = -1;  // -1: for ever
+  bool playing_ = false;
+  UINT_PTR timer_ = 0;
+  BitmapHandle frameBitmap_;
+  void* frameBits_ = nullptr;
+  std::unique_ptr<DecodedJpeg> jpeg_;
+  bool jpegFailed_ = false;
+};

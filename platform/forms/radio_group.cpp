@@ -1,0 +1,106 @@
+#include "platform/forms/radio_group.h"
+
+#include <algorithm>
+
+#include "platform/forms/fixed_properties.h"
+#include "platform/forms/layout_reader.h"
+
+void TRadioGroup::ReadLayout(LayoutReader& node) {
+  TControl::ReadLayout(node);
+  Caption = node.Text("Caption", "");
+  TabOrder = static_cast<int>(node.Integer("TabOrder", -1));
+  ReadFont(node);
+  Items = node.Strings("Items");
+  initialIndex_ = static_cast<int>(node.Integer("ItemIndex", -1));
+  ReadFixedProperties(node, "TRadioGroup");
+}
+
+namespace {
+
+constexpr char kOriginalProcProperty[] = "FotoscattoGroupBoxProc";
+
+// A group box paints only its frame and caption; its inside is filled here with
+// the form's colour, or it would show whatever was on the screen before.
+LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto original = reinterpret_cast<WNDPROC>(GetPropA(window, kOriginalProcProperty));
+  if (message == WM_ERASEBKGND) {
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(GetParent(window), WM_CTLCOLORSTATIC, wParam, reinterpret_cast<LPARAM>(window)));
+    RECT r;
+    GetClientRect(window, &r);
+    if (brush) FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
+    return 1;
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    RemovePropA(window, kOriginalProcProperty);
+  }
+  return CallWindowProcA(original, window, message, wParam, lParam);
+}
+
+int FontHeight(HWND window, HFONT font) {
+  int height = 13;
+  WindowDc dc(window);
+  SelectionGuard select(dc.Get(), font);
+  TEXTMETRICA metrics;
+  if (GetTextMetricsA(dc.Get(), &metrics)) height = metrics.tmHeight;
+  return height;
+}
+
+}  // namespace
+
+void TRadioGroup::CreateHandle(ControlParent& parent) {
+  HFONT font = Font(parent);
+  const int textHeight = FontHeight(parent.ParentHandle(), font);
+  const int count = static_cast<int>(Items.size());
+  // The buttons come first, so they lie above the group box and its painting
+  // (clipped to what its siblings leave) never covers them.
+  if (count > 0) {
+    const int room = Height - textHeight - 5;
+    const int itemHeight = room / count;
+    const int topMargin = textHeight + 1 + (room % count) / 2;
+    for (int i = 0; i < count; ++i) {
+      DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+      const int id = Owner ? Owner->NextControlId() : 0;
+      HWND button = CreateWindowExA(0, "BUTTON", Items[i].c_str(), WS_CHILD | WS_VISIBLE | style, Left + 8,
+                                    Top + topMargin + i * itemHeight, Width - 16, itemHeight, parent.ParentHandle(),
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                    nullptr);
+      SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      buttons_.push_back(button);
+    }
+  }
+  window_ = CreateChild("BUTTON", Caption.c_str(), BS_GROUPBOX | WS_GROUP | WS_CLIPSIBLINGS, Left, Top, Width,
+                        Height, parent);
+  if (window_) {
+    SetPropA(window_, kOriginalProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(window_, GWLP_WNDPROC)));
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupBoxProc));
+  }
+  SetItemIndex(initialIndex_);
+}
+
+bool TRadioGroup::Owns(HWND window) const {
+  return window && (window == window_ || std::find(buttons_.begin(), buttons_.end(), window) != buttons_.end());
+}
+
+int TRadioGroup::ItemIndex() const {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    if (SendMessageA(buttons_[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    SendMessageA(buttons_[i], BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Only the checked button is a tab stop, as in a dialog's radio group.
+    LONG style = GetWindowLongA(buttons_[i], GWL_STYLE);
+    bool stop = static_cast<int>(i) == index || (index < 0 && i == 0);
+    SetWindowLongA(buttons_[i], GWL_STYLE, stop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
+  }
+}
+
+HWND TRadioGroup::FocusWindow() const {
+  int index = ItemIndex();
+  return buttons_.empty() ? window_ : buttons_[index < 0 ? 0 : static_cast<std::size_t>(index)];
+}

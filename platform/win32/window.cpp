@@ -1,0 +1,66 @@
+#include "platform/win32/window.h"
+
+#include <set>
+#include <string>
+
+#include "platform/win32/error_box.h"
+
+LRESULT CALLBACK TargetWindow::SharedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    auto* attached = static_cast<TargetWindow*>(create->lpCreateParams);
+    attached->window_ = window;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(attached));
+  }
+  auto* owner = reinterpret_cast<TargetWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!owner) return DefWindowProcA(window, message, wParam, lParam);
+  MessageTarget& target = owner->target_;
+  LRESULT result = 0;
+  try {
+    result = target.WindowProc(window, message, wParam, lParam);
+  } catch (...) {
+    target.OnException();
+  }
+  if (message == WM_NCDESTROY) {
+    // The last message of the window: the system destroyed it, not its owner,
+    // which let go of it first otherwise.
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    owner->window_ = nullptr;
+    target.WindowDestroyed();
+  }
+  return result;
+}
+
+void MessageTarget::OnException() noexcept { ShowCurrentException(); }
+
+void RegisterTargetClass(const char* className, HICON icon) {
+  static std::set<std::string> registered;
+  if (!registered.insert(className).second) return;
+  WNDCLASSA wc = {};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = TargetWindow::SharedWindowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hIcon = icon;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = nullptr;  // each window paints its own background
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);
+}
+
+bool TargetWindow::Create(const char* className, const char* caption, DWORD exStyle, DWORD style, int x, int y,
+                          int width, int height, HWND parent) {
+  Reset();
+  // The handle is stored at WM_NCCREATE; a window that fails later in its
+  // creation is destroyed by the system, which clears it again.
+  CreateWindowExA(exStyle, className, caption, style, x, y, width, height, parent, nullptr,
+                  GetModuleHandleA(nullptr), this);
+  return window_ != nullptr;
+}
+
+void TargetWindow::Reset() noexcept {
+  if (!window_) return;
+  const HWND window = window_;
+  window_ = nullptr;
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  DestroyWindow(window);
+}
