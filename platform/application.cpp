@@ -7,6 +7,7 @@
 
 #include "platform/error_box.h"
 #include "platform/locale_settings.h"
+#include "platform/startup_marks.h"
 
 namespace {
 
@@ -37,11 +38,13 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
+  StartupMark("COM");
   RegisterTargetClass(kApplicationClass, LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
   window_.Reset(CreateTargetWindow(this, kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                    0, 0, 0, 0, nullptr));
   SetErrorBoxOwner(window_.Get(), title_);
   MessageLoop().OnFormKey = [this](MSG& message) { return IsFormKey(message); };
+  StartupMark("application window");
 }
 
 void TApplication::SetTitle(const std::string& title) {

@@ -10,6 +10,7 @@
 #include "platform/layout.h"
 #include "platform/menu.h"
 #include "platform/resource.h"
+#include "platform/startup_marks.h"
 #include "platform/timer.h"
 
 namespace {
@@ -123,10 +124,12 @@ void TForm::Load(FormHost& host) {
   const LayoutNode root = ParseLayout(LoadLayoutResource(layoutName_), layoutName_);
   ReadFormLayout(root);
   root.CheckAllRead();
+  StartupMark(layoutName_.c_str(), "layout");
   CreateFormWindow();
   CreateComponents(root, nullptr, this);
   CreateControls();
   for (auto& bind : componentSlots_) bind();
+  StartupMark(layoutName_.c_str(), "windows");
   if (OnCreate) {
     try {
       OnCreate(this);
@@ -134,6 +137,7 @@ void TForm::Load(FormHost& host) {
       ShowException();
     }
   }
+  StartupMark(layoutName_.c_str(), "OnCreate");
 }
 
 void TForm::ReadFormLayout(const LayoutNode& node) {

@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/foreground.h"
 #include "platform/registry.h"
+#include "platform/startup_marks.h"
 #include "shell/startup.h"
 #include "support/literals.h"
 #include "support/program_names.h"
@@ -74,10 +75,14 @@ void TMainForm::FormCreate(TComponent*) {
   const std::string tip = UnscrambleText(kTooltipLiteral).substr(0, sizeof(FTrayIconData.szTip) - 1);
   std::memcpy(FTrayIconData.szTip, tip.c_str(), tip.size() + 1);
 
+  StartupMark("MainForm", "icon made");
   AddTrayIcon();
   iconAdded_ = true;
+  StartupMark("MainForm", "icon added");
   RegisterHotKey(Handle(), 1, 0, VK_SNAPSHOT);
+  StartupMark("MainForm", "key");
   LoadDestination();
+  StartupMark("MainForm", "destination");
 }
 
 void TMainForm::AddTrayIcon() {
