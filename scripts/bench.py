@@ -10,8 +10,8 @@ machine whose load changes during the run moves both alike. Every row is measure
 in ROUNDS rounds spread over its phase (round 1 of every row, then round 2 ...);
 a round's ratio is the median of its per-pair ratios A/B, and a row's ratio the
 median of its rounds' ratios, with the lowest and highest round beside it. A row
-whose rounds differ by more than UNSTABLE (their highest over their lowest) is
-marked unstable.
+with a target whose rounds differ by more than UNSTABLE (their highest over
+their lowest) is marked unstable, rather than met or not.
 """
 import re
 import json
@@ -365,10 +365,11 @@ def table():
             rows.append((what, ours, reference, "-", "-", target, "-"))
             return
         r, low, high = median(each), min(each), max(each)
-        if low > 0 and high / low > UNSTABLE or low <= 0 < high:
-            verdict = "unstable"
-        elif met is None:
+        # A target is met or missed only by rounds that agree.
+        if met is None:
             verdict = "-"
+        elif low <= 0 < high or low > 0 and high / low > UNSTABLE:
+            verdict = "unstable"
         else:
             verdict = "yes" if met(r) else "NO"
         rows.append((what, ours, reference, f"{r:.2f}", f"{low:.2f} to {high:.2f}", target, verdict))
@@ -399,9 +400,10 @@ def table():
         floor = f"the floor grab in the same round: {stat_text(p, 'floorgrab_ms', 'ms', 1)}"
         row(f"Of the grab, {size}: its new 24-bit image", stat_text(p, "setsize_ms", "ms", 1), floor, p,
             "setsize_ms", "floorgrab_ms")
-        bands = f"Of the grab, {size}: its reads of the screen, in bands of {p[0]['band_rows'][0]:.0f} rows"
+        bands = (f"Of the grab, {size}: its reads of the screen, in bands of {p[0]['band_rows'][0]:.0f} rows "
+                 f"(the first {p[0].get('first_band_rows', p[0]['band_rows'])[0]:.0f})")
         row(bands, stat_text(p, "bands_ms", "ms", 1), floor, p, "bands_ms", "floorgrab_ms")
-        row(f"Of the grab, {size}: the rest (packing to 24 bits, into the image's new pages)",
+        row(f"Of the grab, {size}: the rest (the conversion to 24 bits, into the image's new pages)",
             stat_text(p, "rest_ms", "ms", 1), floor, p, "rest_ms", "floorgrab_ms")
         k = run["grab_heap"]
         row(f"The grab, {size}, with Wine's C library keeping freed memory", stat_text(k, "kept_ms", "ms", 1),

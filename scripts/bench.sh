@@ -3,8 +3,8 @@
 # run, on the Wine test bed, and prints one table (also build/bench/table.md).
 # Each figure alternates with its reference in one loop, in three rounds spread
 # over the run; the table gives the median of the rounds' median ratios, the
-# lowest and highest round beside it, and marks a row whose rounds differ by more
-# than 10 % unstable.
+# lowest and highest round beside it, and marks a row with a target whose rounds
+# differ by more than 10 % unstable.
 # Not part of the test command: it takes about six minutes after the build.
 # BENCH_ROUNDS (3), and the pairs in each round, BENCH_RUNS (7, the grabs and
 # writes), BENCH_STARTUP_RUNS (5), BENCH_PRINT_RUNS (2), and BENCH_IDLE_SECONDS
