@@ -39,7 +39,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
   StartupMark("COM");
-  RegisterTargetClass(kApplicationClass, LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
+  RegisterTargetClass(kApplicationClass, "MAINICON");
   window_.Reset(CreateTargetWindow(this, kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                    0, 0, 0, 0, nullptr));
   SetErrorBoxOwner(window_.Get(), title_);

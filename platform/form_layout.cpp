@@ -191,7 +191,7 @@ void TForm::CreateFormWindow() {
   DWORD style, exStyle;
   WindowStyles(BorderStyle, BorderIcons, StayOnTop, style, exStyle);
   if (!TakesActivation) exStyle |= WS_EX_NOACTIVATE;
-  RegisterTargetClass(className_.c_str(), LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
+  RegisterTargetClass(className_.c_str(), "MAINICON");
   const SIZE outer = OuterSize();
   window_.Reset(CreateTargetWindow(this, className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, outer.cx,
                                    outer.cy, host_->OwnerWindow()));

@@ -13,8 +13,9 @@ class MessageTarget {
   virtual LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
-// Registers (once) a window class served by the shared window procedure.
-void RegisterTargetClass(const char* className, HICON icon = nullptr);
+// Registers (once) a window class served by the shared window procedure, with the
+// program's icon resource of that name, if any, in both the large and the small size.
+void RegisterTargetClass(const char* className, const char* iconName = nullptr);
 
 // Creates a window of such a class for target; the target gets every message from
 // WM_NCCREATE on. Returns null when the window cannot be created.
