@@ -31,8 +31,8 @@ DRIVER = os.path.join(BUILD, "tools", "bench", "bench_driver.exe")
 
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
 # Pairs in each round.
-RUNS = int(os.environ.get("BENCH_RUNS", "7"))
-STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "5"))
+RUNS = int(os.environ.get("BENCH_RUNS", "15"))
+STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "7"))
 PRINT_RUNS = int(os.environ.get("BENCH_PRINT_RUNS", "2"))
 UNSTABLE = 1.10
 IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "60"))
@@ -241,11 +241,13 @@ def grabs(d, kept, result):
 
 def startup(result, mapped):
     """One round of start-up and the footprint after it: the three programs in turn,
-    each run ended cleanly before the next starts, after one untimed run of each."""
-    programs = {"fotoscatto": (PROGRAM, ()), "bare": (BARE, ()), "bare_com": (BARE, ("com",))}
+    each run ended cleanly before the next starts, after one untimed run of each.
+    Every other run takes them in the reverse order, so that a load that rises or
+    falls over a run weighs on none of them more than on another."""
+    programs = [("fotoscatto", PROGRAM, ()), ("bare", BARE, ()), ("bare_com", BARE, ("com",))]
     figures = {}
     for run in range(STARTUP_RUNS + 1):
-        for name, (exe, arguments) in programs.items():
+        for name, exe, arguments in (programs if run % 2 else programs[::-1]):
             p = Resident(exe, arguments, name)
             ready = p.wait_ready()
             time.sleep(SETTLE_SECONDS)
