@@ -32,7 +32,8 @@ DRIVER = os.path.join(BUILD, "tools", "bench", "bench_driver.exe")
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
 # Pairs in each round.
 RUNS = int(os.environ.get("BENCH_RUNS", "15"))
-STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "7"))
+STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "15"))
+MEMORY_RUNS = int(os.environ.get("BENCH_MEMORY_RUNS", "3"))
 PRINT_RUNS = int(os.environ.get("BENCH_PRINT_RUNS", "2"))
 UNSTABLE = 1.10
 IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "60"))
@@ -183,6 +184,16 @@ class Resident:
         with open(self.log, "rb") as f:
             return {m.group(1).decode(): int(m.group(2)) / 1000 for m in MARK.finditer(f.read())}
 
+    def wait_marks(self, timeout=20.0):
+        """The marks, once the program has told its last one (the program's
+        "forms", the bare program's "key")."""
+        while time.perf_counter() - self.start < timeout:
+            marks = self.marks()
+            if "forms" in marks or "key" in marks:
+                return marks
+            time.sleep(0.005)
+        sys.exit(f"{self.log}: no start-up marks within {timeout} s")
+
     @property
     def pid(self):
         # The wine launcher execs the loader, so the Linux process keeps this pid.
@@ -243,23 +254,31 @@ def startup(result, mapped):
     """One round of start-up and the footprint after it: the three programs in turn,
     each run ended cleanly before the next starts, after one untimed run of each.
     Every other run takes them in the reverse order, so that a load that rises or
-    falls over a run weighs on none of them more than on another."""
+    falls over a run weighs on none of them more than on another. The start-up
+    runs end each program as soon as it has told its steps; then MEMORY_RUNS of
+    each stay SETTLE_SECONDS after ready for their resident memory."""
     programs = [("fotoscatto", PROGRAM, ()), ("bare", BARE, ()), ("bare_com", BARE, ("com",))]
     figures = {}
     for run in range(STARTUP_RUNS + 1):
         for name, exe, arguments in (programs if run % 2 else programs[::-1]):
             p = Resident(exe, arguments, name)
             ready = p.wait_ready()
-            time.sleep(SETTLE_SECONDS)
-            rss = proc_status(p.pid, "VmRSS")
-            mapped[name].update(mapped_watched(p.pid))
+            marks = p.wait_marks()
             close_all(p)
+            time.sleep(0.3)
             if run == 0:
                 continue
             figures.setdefault(f"{name}_ready_ms", []).append(ready)
-            figures.setdefault(f"{name}_rss_kb", []).append(rss)
-            figures.setdefault(f"{name}_marks", []).append(p.marks())
-            time.sleep(0.5)
+            figures.setdefault(f"{name}_marks", []).append(marks)
+    for run in range(MEMORY_RUNS):
+        for name, exe, arguments in (programs if run % 2 else programs[::-1]):
+            p = Resident(exe, arguments, name)
+            p.wait_ready()
+            time.sleep(SETTLE_SECONDS)
+            figures.setdefault(f"{name}_rss_kb", []).append(proc_status(p.pid, "VmRSS"))
+            mapped[name].update(mapped_watched(p.pid))
+            close_all(p)
+            time.sleep(0.3)
     add_round(result, "startup", figures)
 
 
