@@ -6,45 +6,31 @@
 
 namespace {
 
-// The screen is read in bands through a small 32-bit bitmap, the screen's own
-// format, whose pixels are then packed into the 24-bit image here: the system's
-// own conversion of a whole screen to 24 bits is the slowest part of a grab.
-constexpr int kBandRows = 256;
-
-struct Band {
-  BitmapHandle bitmap;
-  const std::uint32_t* pixels = nullptr;  // top-down rows of 0x00RRGGBB
-};
-
-Band MakeBand(int width, int rows) {
-  BITMAPINFO info = TopDown32Info(width, rows);
-  void* bits = nullptr;
-  Band band;
-  band.bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  band.pixels = static_cast<const std::uint32_t*>(bits);
-  return band;
-}
-
-// Four pixels at a time as three 32-bit words (little-endian, as every Windows
-// machine is): a third of the stores of a byte at a time.
-void PackRow(const std::uint32_t* from, std::uint8_t* to, int width) {
-  int column = 0;
-  for (; column + 4 <= width; column += 4, from += 4, to += 12) {
-    const std::uint32_t a = from[0] & 0xFFFFFF, b = from[1] & 0xFFFFFF, c = from[2] & 0xFFFFFF;
-    const std::uint32_t d = from[3] & 0xFFFFFF;
-    const std::uint32_t words[3] = {a | b << 24, b >> 8 | c << 16, c >> 16 | d << 8};
-    std::memcpy(to, words, sizeof words);
-  }
-  for (; column < width; ++column, ++from, to += 3) {
-    to[0] = static_cast<std::uint8_t>(*from);
-    to[1] = static_cast<std::uint8_t>(*from >> 8);
-    to[2] = static_cast<std::uint8_t>(*from >> 16);
-  }
-}
+// The screen is copied straight into the 24-bit image, the system converting
+// each pixel as it copies, in bands of about this many bytes of the screen's own
+// 32-bit format, the first band twice as tall. Wine's X11 driver takes the memory
+// for each read from the C library, whose blocks of this size are new pages on
+// every read (each faulted in on first touch) until it has freed one larger
+// block, up to half a megabyte: then it keeps them on its heap. The taller first
+// band is that block, so every later read reuses the memory of the one before.
+// A whole screen read at once, or in bands of megabytes, pays for new pages for
+// all of it, and so does the system's conversion of it. On Windows the bands are
+// small enough to stay in the processor's cache while they are converted.
+constexpr int kBandBytes = 240 * 1024;
 
 }  // namespace
 
-int CaptureBandRows(int height) { return std::min(height, kBandRows); }
+std::vector<CaptureBand> CaptureBands(int width, int height) {
+  std::vector<CaptureBand> bands;
+  if (width <= 0 || height <= 0) return bands;
+  const int rows = std::max(1, kBandBytes / (4 * width));
+  for (int top = 0; top < height;) {
+    const int taken = std::min(top == 0 ? 2 * rows : rows, height - top);
+    bands.push_back({top, taken});
+    top += taken;
+  }
+  return bands;
+}
 
 std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height) {
   HWND desktop = GetDesktopWindow();
@@ -53,24 +39,20 @@ std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height) 
     auto image = std::make_unique<TBitmap>();
     image->SetSize(width, height, TBitmap::Contents::kUnfilled);  // every pixel comes from the screen
     if (image->Empty() || !screen) return nullptr;
-    const int bandRows = CaptureBandRows(height);
-    Band band = MakeBand(width, bandRows);
     MemoryDc dc(CreateCompatibleDC(screen.Get()));
-    if (!band.bitmap || !band.pixels || !dc) return nullptr;
-    SelectionGuard selected(dc.Get(), band.bitmap.Get());
-    std::uint8_t* const bits = image->Bits();
-    const std::uint32_t rowBytes = image->RowBytes();
-    for (int top = 0; top < height; top += bandRows) {
-      const int rows = std::min(bandRows, height - top);
-      if (!BitBlt(dc.Get(), 0, 0, width, rows, screen.Get(), x, y + top, SRCCOPY)) return nullptr;
-      GdiFlush();
-      for (int row = 0; row < rows; ++row) {
-        // The image's rows run bottom-up; the padding of each is zeroed, as the
-        // unfilled image promises nothing of it.
-        std::uint8_t* to = bits + static_cast<std::size_t>(height - 1 - (top + row)) * rowBytes;
-        PackRow(band.pixels + static_cast<std::size_t>(row) * width, to, width);
-        std::memset(to + 3 * static_cast<std::size_t>(width), 0, rowBytes - 3 * static_cast<std::size_t>(width));
+    if (!dc) return nullptr;
+    {
+      SelectionGuard selected(dc.Get(), image->Handle());
+      for (const CaptureBand& band : CaptureBands(width, height)) {
+        if (!BitBlt(dc.Get(), 0, band.top, width, band.rows, screen.Get(), x, y + band.top, SRCCOPY)) return nullptr;
       }
+      GdiFlush();
+    }
+    // The padding of each row is zeroed, as the unfilled image promises nothing of it.
+    const std::size_t pixelBytes = 3 * static_cast<std::size_t>(width);
+    const std::size_t padding = image->RowBytes() - pixelBytes;
+    if (padding) {
+      for (int row = 0; row < height; ++row) std::memset(image->Bits() + row * image->RowBytes() + pixelBytes, 0, padding);
     }
     return image;
   } catch (...) {

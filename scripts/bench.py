@@ -6,9 +6,14 @@
     bench.py table  prints the table of both (from build/bench/*.json)
 
 Each figure and its reference alternate in one loop (A, B, A, B, ...), so that a
-machine whose load changes during the run moves both alike; a ratio is the median
-of the per-pair ratios A/B, with their 25th and 75th percentiles beside it.
+machine whose load changes during the run moves both alike. Every row is measured
+in ROUNDS rounds spread over its phase (round 1 of every row, then round 2 ...);
+a round's ratio is the median of its per-pair ratios A/B, and a row's ratio the
+median of its rounds' ratios, with the lowest and highest round beside it. A row
+with a target whose rounds differ by more than UNSTABLE (their highest over
+their lowest) is marked unstable, rather than met or not.
 """
+import re
 import json
 import mmap
 import os
@@ -24,9 +29,13 @@ PROGRAM = os.path.join(BUILD, "shell", "Fotoscatto.exe")
 BARE = os.path.join(BUILD, "tools", "bench", "bare_tray.exe")
 DRIVER = os.path.join(BUILD, "tools", "bench", "bench_driver.exe")
 
-RUNS = int(os.environ.get("BENCH_RUNS", "21"))
+ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
+# Pairs in each round.
+RUNS = int(os.environ.get("BENCH_RUNS", "15"))
 STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "15"))
-PRINT_RUNS = int(os.environ.get("BENCH_PRINT_RUNS", "5"))
+MEMORY_RUNS = int(os.environ.get("BENCH_MEMORY_RUNS", "3"))
+PRINT_RUNS = int(os.environ.get("BENCH_PRINT_RUNS", "2"))
+UNSTABLE = 1.10
 IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "60"))
 SETTLE_SECONDS = 2.0
 
@@ -37,6 +46,9 @@ LAZY = ["winspool.drv", "libcups", "libgnutls", "comdlg32.dll", "comctl32.dll", 
 COM = ["ole32.dll", "combase.dll", "rpcrt4.dll"]
 WATCHED = LAZY + COM
 NIM_ADD = "Shell_NotifyIconW dwMessage = 0,"
+# The programs tell the end of each start-up step (microseconds since their first
+# line) through OutputDebugString, which Wine's debugstr channel prints.
+MARK = re.compile(rb'OutputDebugStringA "Fotoscatto start-up: (.+?) (\d+) us')
 
 
 def windows_path(path):
@@ -45,13 +57,6 @@ def windows_path(path):
 
 def median(values):
     return statistics.median(values)
-
-
-def quartiles(values):
-    if len(values) < 2:
-        return values[0], values[0]
-    q = statistics.quantiles(values, n=4, method="inclusive")
-    return q[0], q[2]
 
 
 def wine(*arguments, **kwargs):
@@ -157,7 +162,7 @@ class Resident:
 
     def __init__(self, exe, arguments=(), tag="run"):
         self.log = os.path.join(OUT, f"{os.path.basename(exe)}-{tag}.log")
-        env = dict(os.environ, WINEDEBUG="-all,trace+systray")
+        env = dict(os.environ, WINEDEBUG="-all,trace+systray,warn+debugstr")
         with open(self.log, "wb") as err:
             self.start = time.perf_counter()
             self.process = subprocess.Popen(["wine", exe, *arguments], stdin=subprocess.DEVNULL,
@@ -173,6 +178,21 @@ class Resident:
             time.sleep(0.002)
         self.process.kill()
         sys.exit(f"{self.log}: no NIM_ADD within {timeout} s")
+
+    def marks(self):
+        """The program's start-up marks, in ms since its first line, in their order."""
+        with open(self.log, "rb") as f:
+            return {m.group(1).decode(): int(m.group(2)) / 1000 for m in MARK.finditer(f.read())}
+
+    def wait_marks(self, timeout=20.0):
+        """The marks, once the program has told its last one (the program's
+        "forms", the bare program's "key")."""
+        while time.perf_counter() - self.start < timeout:
+            marks = self.marks()
+            if "forms" in marks or "key" in marks:
+                return marks
+            time.sleep(0.005)
+        sys.exit(f"{self.log}: no start-up marks within {timeout} s")
 
     @property
     def pid(self):
@@ -213,44 +233,67 @@ def new_memory(megabytes=25):
     return {"new_ms": (middle - start) * 1000}, {"again_ms": (end - middle) * 1000}
 
 
-def grabs(d, result):
-    """The grab beside its floor, beside xwd, and beside the memory's own limit;
-    then the grab's parts, for where its time goes."""
-    result["screen"] = d("screen")
-    result["grab_floor"] = alternate(RUNS, lambda: d("grab"), lambda: d("floorgrab"))
-    result["grab_xwd"] = alternate(RUNS, lambda: d("grab"), xwd)
-    result["floor_xwd"] = alternate(RUNS, lambda: d("floorgrab"), xwd)
-    result["grab_memcpy"] = alternate(RUNS, lambda: d("grab"), lambda: d("memcpy"))
-    result["grab_parts"] = alternate(RUNS, lambda: d("grab"), lambda: d("floorgrab"), lambda: d("setsize"),
-                                     lambda: d("bands"))
-    kept = Driver(dict(os.environ, GLIBC_TUNABLES=KEEP_HEAP))
-    result["grab_heap"] = alternate(RUNS, lambda: {"kept_ms": kept("grab")["grab_ms"]}, lambda: d("grab"))
-    kept.close()
+def add_round(result, row, figures):
+    """One round of a row: its figures (lists in pair order) beside its earlier rounds."""
+    result.setdefault(row, []).append(figures)
+
+
+def grabs(d, kept, result):
+    """One round of: the grab beside its floor, beside xwd, and beside the memory's
+    own limit; then the grab's parts, for where its time goes."""
+    add_round(result, "grab_floor", alternate(RUNS, lambda: d("grab"), lambda: d("floorgrab")))
+    add_round(result, "grab_xwd", alternate(RUNS, lambda: d("grab"), xwd))
+    add_round(result, "floor_xwd", alternate(RUNS, lambda: d("floorgrab"), xwd))
+    add_round(result, "grab_memcpy", alternate(RUNS, lambda: d("grab"), lambda: d("memcpy")))
+    add_round(result, "grab_parts", alternate(RUNS, lambda: d("grab"), lambda: d("floorgrab"), lambda: d("setsize"),
+                                              lambda: d("bands")))
+    add_round(result, "grab_heap", alternate(RUNS, lambda: {"kept_ms": kept("grab")["grab_ms"]}, lambda: d("grab")))
+
+
+def startup(result, mapped):
+    """One round of start-up and the footprint after it: the three programs in turn,
+    each run ended cleanly before the next starts, after one untimed run of each.
+    Every other run takes them in the reverse order, so that a load that rises or
+    falls over a run weighs on none of them more than on another. The start-up
+    runs end each program as soon as it has told its steps; then MEMORY_RUNS of
+    each stay SETTLE_SECONDS after ready for their resident memory."""
+    programs = [("fotoscatto", PROGRAM, ()), ("bare", BARE, ()), ("bare_com", BARE, ("com",))]
+    figures = {}
+    for run in range(STARTUP_RUNS + 1):
+        for name, exe, arguments in (programs if run % 2 else programs[::-1]):
+            p = Resident(exe, arguments, name)
+            ready = p.wait_ready()
+            marks = p.wait_marks()
+            close_all(p)
+            time.sleep(0.3)
+            if run == 0:
+                continue
+            figures.setdefault(f"{name}_ready_ms", []).append(ready)
+            figures.setdefault(f"{name}_marks", []).append(marks)
+    for run in range(MEMORY_RUNS):
+        for name, exe, arguments in (programs if run % 2 else programs[::-1]):
+            p = Resident(exe, arguments, name)
+            p.wait_ready()
+            time.sleep(SETTLE_SECONDS)
+            figures.setdefault(f"{name}_rss_kb", []).append(proc_status(p.pid, "VmRSS"))
+            mapped[name].update(mapped_watched(p.pid))
+            close_all(p)
+            time.sleep(0.3)
+    add_round(result, "startup", figures)
 
 
 def desk():
     result = {}
     d = Driver()
-    grabs(d, result)
+    kept = Driver(dict(os.environ, GLIBC_TUNABLES=KEEP_HEAP))
+    result["screen"] = d("screen")
+    mapped = {name: set() for name in ("fotoscatto", "bare", "bare_com")}
+    for _ in range(ROUNDS):
+        grabs(d, kept, result)
+        startup(result, mapped)
+    kept.close()
     d.close()
-
-    # The three programs in turn, each run ended cleanly before the next starts.
-    programs = {"fotoscatto": (PROGRAM, ()), "bare": (BARE, ()), "bare_com": (BARE, ("com",))}
-    ready = {name: [] for name in programs}
-    rss = {name: [] for name in programs}
-    mapped = {name: set() for name in programs}
-    for run in range(STARTUP_RUNS):
-        for name, (exe, arguments) in programs.items():
-            p = Resident(exe, arguments, name)
-            ready[name].append(p.wait_ready())
-            time.sleep(SETTLE_SECONDS)
-            rss[name].append(proc_status(p.pid, "VmRSS"))
-            mapped[name].update(mapped_watched(p.pid))
-            close_all(p)
-            time.sleep(0.5)
-    result["ready_ms"] = ready
-    result["rss_kb"] = rss
-    for name in programs:
+    for name in mapped:
         result[f"{name}_mapped"] = sorted(mapped[name])
 
     # Idle side by side over the same minute. The program starts first and holds
@@ -294,34 +337,50 @@ def desk():
 def uhd():
     result = {}
     d = Driver()
-    grabs(d, result)
+    kept = Driver(dict(os.environ, GLIBC_TUNABLES=KEEP_HEAP))
+    result["screen"] = d("screen")
     folder = windows_path(OUT)
-    result["save_floor"] = alternate(RUNS, lambda: d(f"grabsave {folder}"), lambda: d(f"floorsave {folder}"))
-    result["save_floor_replace"] = alternate(RUNS, lambda: d(f"grabsave {folder} replace"),
-                                             lambda: d(f"floorsave {folder} replace"))
-    result["save_xwd"] = alternate(RUNS, lambda: d(f"grabsave {folder}"),
-                                   lambda: xwd(os.path.join(OUT, "xwd.out")))
+    for _ in range(ROUNDS):
+        grabs(d, kept, result)
+        add_round(result, "save_floor", alternate(RUNS, lambda: d(f"grabsave {folder}"),
+                                                  lambda: d(f"floorsave {folder}")))
+        add_round(result, "save_floor_replace", alternate(RUNS, lambda: d(f"grabsave {folder} replace"),
+                                                          lambda: d(f"floorsave {folder} replace")))
+        add_round(result, "save_xwd", alternate(RUNS, lambda: d(f"grabsave {folder}"),
+                                                lambda: xwd(os.path.join(OUT, "xwd.out"))))
+        pages = [new_memory() for _ in range(RUNS)]
+        add_round(result, "new_memory", {"new_ms": [a["new_ms"] for a, _ in pages],
+                                         "again_ms": [b["again_ms"] for _, b in pages]})
+        add_round(result, "print", alternate(PRINT_RUNS, lambda: driver("print"), lambda: driver("printref")))
+    kept.close()
     d.close()
-    pages = [new_memory() for _ in range(RUNS)]
-    result["new_memory"] = {"new_ms": [a["new_ms"] for a, _ in pages], "again_ms": [b["again_ms"] for _, b in pages]}
     for name in ("bench-replaced.bmp", "floor-replaced.bmp"):
         if os.path.exists(os.path.join(OUT, name)):
             os.remove(os.path.join(OUT, name))
-    result["print"] = alternate(PRINT_RUNS, lambda: driver("print"), lambda: driver("printref"))
     return result
 
 
-def stat_text(values, unit, digits):
-    return f"{median(values):.{digits}f} {unit}"
+def ratios(a, b):
+    return [x / y for x, y in zip(a, b) if y]
 
 
-def paired(a, b):
-    """The median of the per-pair ratios and their 25th and 75th percentiles."""
-    ratios = [x / y for x, y in zip(a, b) if y]
-    if not ratios:
-        return None, None, None
-    low, high = quartiles(ratios)
-    return median(ratios), low, high
+def over_rounds(rounds, figure):
+    """A figure's median over a row's rounds: the median of each round's median."""
+    return median([median(r[figure]) for r in rounds if r[figure]])
+
+
+def stat_text(rounds, figure, unit, digits):
+    return f"{over_rounds(rounds, figure):.{digits}f} {unit}"
+
+
+def round_ratios(rounds, a, b):
+    """Each round's median of its per-pair ratios a/b."""
+    return [median(q) for q in (ratios(r[a], r[b]) for r in rounds) if q]
+
+
+def derived(rounds, name, formula):
+    """The rounds with one more figure, made pair by pair from the others."""
+    return [dict(r, **{name: formula(r)}) for r in rounds]
 
 
 def table():
@@ -334,12 +393,20 @@ def table():
     mb = 1024.0
     rows = []
 
-    def row(what, ours, reference, a, b, target="-", met=None):
-        r, low, high = paired(a, b)
-        ratio = f"{r:.2f}" if r is not None else "-"
-        spread = f"{low:.2f} to {high:.2f}" if r is not None else "-"
-        rows.append((what, ours, reference, ratio, spread, target,
-                     "-" if met is None else ("yes" if met(r) else "NO")))
+    def row(what, ours, reference, rounds, a, b, target="-", met=None):
+        each = round_ratios(rounds, a, b)
+        if not each:
+            rows.append((what, ours, reference, "-", "-", target, "-"))
+            return
+        r, low, high = median(each), min(each), max(each)
+        # A target is met or missed only by rounds that agree.
+        if met is None:
+            verdict = "-"
+        elif low <= 0 < high or low > 0 and high / low > UNSTABLE:
+            verdict = "unstable"
+        else:
+            verdict = "yes" if met(r) else "NO"
+        rows.append((what, ours, reference, f"{r:.2f}", f"{low:.2f} to {high:.2f}", target, verdict))
 
     def plain(what, ours, reference, ratio="-", target="-", met=None):
         rows.append((what, ours, reference, ratio, "-", target, "-" if met is None else ("yes" if met else "NO")))
@@ -347,33 +414,82 @@ def table():
     def grab_rows(run):
         size = f"{run['screen']['width']:.0f} x {run['screen']['height']:.0f}"
         f = run["grab_floor"]
-        row(f"Whole-screen grab, {size}", stat_text(f["grab_ms"], "ms", 1),
-            f"floor: one `BitBlt` of the screen into a new 32-bit DIB section: {stat_text(f['floorgrab_ms'], 'ms', 1)}",
-            f["grab_ms"], f["floorgrab_ms"], "<= 1.1", lambda r: r <= 1.1)
+        row(f"Whole-screen grab, {size}", stat_text(f, "grab_ms", "ms", 1),
+            f"floor: one `BitBlt` of the screen into a new 32-bit DIB section: {stat_text(f, 'floorgrab_ms', 'ms', 1)}",
+            f, "grab_ms", "floorgrab_ms", "<= 1.0", lambda r: r <= 1.0)
         x = run["grab_xwd"]
-        row(f"Whole-screen grab, {size}", stat_text(x["grab_ms"], "ms", 1),
-            f"`xwd -root -silent > /dev/null`: {stat_text(x['xwd_ms'], 'ms', 1)}", x["grab_ms"], x["xwd_ms"],
+        row(f"Whole-screen grab, {size}", stat_text(x, "grab_ms", "ms", 1),
+            f"`xwd -root -silent > /dev/null`: {stat_text(x, 'xwd_ms', 'ms', 1)}", x, "grab_ms", "xwd_ms",
             "<= 0.8", lambda r: r <= 0.8)
         x = run["floor_xwd"]
-        row(f"The floor grab, {size}", stat_text(x["floorgrab_ms"], "ms", 1),
-            f"`xwd -root -silent > /dev/null`: {stat_text(x['xwd_ms'], 'ms', 1)}", x["floorgrab_ms"], x["xwd_ms"])
+        row(f"The floor grab, {size}", stat_text(x, "floorgrab_ms", "ms", 1),
+            f"`xwd -root -silent > /dev/null`: {stat_text(x, 'xwd_ms', 'ms', 1)}", x, "floorgrab_ms", "xwd_ms")
         m = run["grab_memcpy"]
-        pool = m["pool_mb"][0]
-        row(f"Whole-screen grab, {size}", stat_text(m["grab_ms"], "ms", 1),
+        pool = m[0]["pool_mb"][0]
+        row(f"Whole-screen grab, {size}", stat_text(m, "grab_ms", "ms", 1),
             f"one `memcpy` of the image's bytes, from a {pool:.0f} MB pool no cache holds: "
-            f"{stat_text(m['memcpy_ms'], 'ms', 2)}", m["grab_ms"], m["memcpy_ms"], "(the limit)")
+            f"{stat_text(m, 'memcpy_ms', 'ms', 2)}", m, "grab_ms", "memcpy_ms", "(the limit)")
         p = run["grab_parts"]
-        floor = f"the floor grab in the same round: {stat_text(p['floorgrab_ms'], 'ms', 1)}"
-        row(f"Of the grab, {size}: its new 24-bit image", stat_text(p["setsize_ms"], "ms", 1), floor,
-            p["setsize_ms"], p["floorgrab_ms"])
-        bands = f"Of the grab, {size}: its reads of the screen, in bands of {p['band_rows'][0]:.0f} rows"
-        row(bands, stat_text(p["bands_ms"], "ms", 1), floor, p["bands_ms"], p["floorgrab_ms"])
-        rest = [g - s - b for g, s, b in zip(p["grab_ms"], p["setsize_ms"], p["bands_ms"])]
-        row(f"Of the grab, {size}: the rest (packing to 24 bits, into the image's new pages)", stat_text(rest, "ms", 1), floor, rest,
-            p["floorgrab_ms"])
+        p = derived(p, "rest_ms", lambda r: [g - z - b for g, z, b in zip(r["grab_ms"], r["setsize_ms"], r["bands_ms"])])
+        floor = f"the floor grab in the same round: {stat_text(p, 'floorgrab_ms', 'ms', 1)}"
+        row(f"Of the grab, {size}: its new 24-bit image", stat_text(p, "setsize_ms", "ms", 1), floor, p,
+            "setsize_ms", "floorgrab_ms")
+        bands = (f"Of the grab, {size}: its reads of the screen, in bands of {p[0]['band_rows'][0]:.0f} rows "
+                 f"(the first {p[0].get('first_band_rows', p[0]['band_rows'])[0]:.0f})")
+        row(bands, stat_text(p, "bands_ms", "ms", 1), floor, p, "bands_ms", "floorgrab_ms")
+        row(f"Of the grab, {size}: the rest (the conversion to 24 bits, into the image's new pages)",
+            stat_text(p, "rest_ms", "ms", 1), floor, p, "rest_ms", "floorgrab_ms")
         k = run["grab_heap"]
-        row(f"The grab, {size}, with Wine's C library keeping freed memory", stat_text(k["kept_ms"], "ms", 1),
-            f"the grab as it runs: {stat_text(k['grab_ms'], 'ms', 1)}", k["kept_ms"], k["grab_ms"])
+        row(f"The grab, {size}, with Wine's C library keeping freed memory", stat_text(k, "kept_ms", "ms", 1),
+            f"the grab as it runs: {stat_text(k, 'grab_ms', 'ms', 1)}", k, "kept_ms", "grab_ms")
+
+    def startup_rows(rounds):
+        def step_time(name, first, last):
+            # From one mark to another, each run's own; a run without them counts nothing.
+            return lambda r: [m[last] - (m[first] if first else 0) for m in r[f"{name}_marks"]]
+
+        def before_code(name):
+            # Launch to the program's first line: the traced NIM_ADD comes right
+            # after its mark "icon made".
+            return lambda r: [t - m["icon made" if name != "fotoscatto" else "MainForm icon made"]
+                              for t, m in zip(r[f"{name}_ready_ms"], r[f"{name}_marks"])]
+
+        rounds = derived(rounds, "fotoscatto_launch_ms", before_code("fotoscatto"))
+        rounds = derived(rounds, "bare_com_launch_ms", before_code("bare_com"))
+        ref = f"bare tray program with COM, to ready: {stat_text(rounds, 'bare_com_ready_ms', 'ms', 0)}"
+        row("Start-up to ready (icon added, hot key registered)", stat_text(rounds, "fotoscatto_ready_ms", "ms", 0),
+            f"bare tray program: {stat_text(rounds, 'bare_ready_ms', 'ms', 0)}", rounds, "fotoscatto_ready_ms",
+            "bare_ready_ms", "<= 1.2", lambda r: r <= 1.2)
+        row("Start-up to ready", stat_text(rounds, "fotoscatto_ready_ms", "ms", 0),
+            f"bare tray program with COM: {stat_text(rounds, 'bare_com_ready_ms', 'ms', 0)}", rounds,
+            "fotoscatto_ready_ms", "bare_com_ready_ms", "<= 1.1", lambda r: r <= 1.1)
+        row("Of start-up: the launch, to the program's first line", stat_text(rounds, "fotoscatto_launch_ms", "ms", 0),
+            f"the same of the bare tray program with COM: {stat_text(rounds, 'bare_com_launch_ms', 'ms', 0)}",
+            rounds, "fotoscatto_launch_ms", "bare_com_launch_ms")
+        # Then each step of the program's own start-up, in its order, against the
+        # whole of the bare program's.
+        order = list(rounds[0]["fotoscatto_marks"][0])
+        for first, last in zip(order, order[1:]):
+            key = f"step {last}"
+            rounds = derived(rounds, key, step_time("fotoscatto", first, last))
+            row(f"Of start-up: {last}", stat_text(rounds, key, "ms", 1), ref, rounds, key, "bare_com_ready_ms")
+        rounds = derived(rounds, "fotoscatto_done_ms",
+                         lambda r: [t + m[order[-1]] - m["MainForm icon made"]
+                                    for t, m in zip(r["fotoscatto_ready_ms"], r["fotoscatto_marks"])])
+        rounds = derived(rounds, "bare_com_done_ms",
+                         lambda r: [t + m["key"] - m["icon made"]
+                                    for t, m in zip(r["bare_com_ready_ms"], r["bare_com_marks"])])
+        row("Start-up to its end (all four forms made, the message loop next)",
+            stat_text(rounds, "fotoscatto_done_ms", "ms", 0),
+            f"bare tray program with COM, to its loop: {stat_text(rounds, 'bare_com_done_ms', 'ms', 0)}", rounds,
+            "fotoscatto_done_ms", "bare_com_done_ms")
+        row("Idle resident memory, 2 s after ready", f"{over_rounds(rounds, 'fotoscatto_rss_kb') / mb:.1f} MB",
+            f"bare tray program: {over_rounds(rounds, 'bare_rss_kb') / mb:.1f} MB", rounds, "fotoscatto_rss_kb",
+            "bare_rss_kb", "<= bare + 2 MB",
+            lambda r: over_rounds(rounds, "fotoscatto_rss_kb") <= over_rounds(rounds, "bare_rss_kb") + 2048)
+        row("Idle resident memory, 2 s after ready", f"{over_rounds(rounds, 'fotoscatto_rss_kb') / mb:.1f} MB",
+            f"bare tray program with COM: {over_rounds(rounds, 'bare_com_rss_kb') / mb:.1f} MB", rounds,
+            "fotoscatto_rss_kb", "bare_com_rss_kb")
 
     if "desk" in data:
         grab_rows(data["desk"])
@@ -381,50 +497,39 @@ def table():
         run = data["uhd"]
         grab_rows(run)
         m = run["new_memory"]
-        row("Writing 25 MB into new memory (Linux, no Wine)", stat_text(m["new_ms"], "ms", 1),
-            f"the same bytes again into the same memory: {stat_text(m['again_ms'], 'ms', 1)}", m["new_ms"],
-            m["again_ms"])
+        row("Writing 25 MB into new memory (Linux, no Wine)", stat_text(m, "new_ms", "ms", 1),
+            f"the same bytes again into the same memory: {stat_text(m, 'again_ms', 'ms', 1)}", m, "new_ms",
+            "again_ms")
         s = run["save_floor"]
-        row("Grab and BMP write (a new file), 3840 x 2160", stat_text(s["grabsave_ms"], "ms", 1),
-            f"floor grab and one `WriteFile` of the same bytes to the same folder: {stat_text(s['floorsave_ms'], 'ms', 1)}",
-            s["grabsave_ms"], s["floorsave_ms"], "<= 1.2", lambda r: r <= 1.2)
-        row("Of it, the BMP write alone", stat_text(s["save_ms"], "ms", 1),
-            f"the one `WriteFile` alone: {stat_text(s['floorwrite_ms'], 'ms', 1)}", s["save_ms"], s["floorwrite_ms"])
+        row("Grab and BMP write (a new file), 3840 x 2160", stat_text(s, "grabsave_ms", "ms", 1),
+            f"floor grab and one `WriteFile` of the same bytes to the same folder: "
+            f"{stat_text(s, 'floorsave_ms', 'ms', 1)}", s, "grabsave_ms", "floorsave_ms", "<= 1.2", lambda r: r <= 1.2)
+        row("Of it, the BMP write alone", stat_text(s, "save_ms", "ms", 1),
+            f"the one `WriteFile` alone: {stat_text(s, 'floorwrite_ms', 'ms', 1)}", s, "save_ms", "floorwrite_ms")
         r = run["save_floor_replace"]
-        row("Grab and BMP write over the previous run's file", stat_text(r["grabsave_ms"], "ms", 1),
-            f"the floor, over its previous run's file: {stat_text(r['floorsave_ms'], 'ms', 1)}",
-            r["grabsave_ms"], r["floorsave_ms"])
-        row("Of it, the BMP write alone", stat_text(r["save_ms"], "ms", 1),
-            f"the one `WriteFile` alone: {stat_text(r['floorwrite_ms'], 'ms', 1)}", r["save_ms"], r["floorwrite_ms"])
+        row("Grab and BMP write over the previous run's file", stat_text(r, "grabsave_ms", "ms", 1),
+            f"the floor, over its previous run's file: {stat_text(r, 'floorsave_ms', 'ms', 1)}", r, "grabsave_ms",
+            "floorsave_ms")
+        row("Of it, the BMP write alone", stat_text(r, "save_ms", "ms", 1),
+            f"the one `WriteFile` alone: {stat_text(r, 'floorwrite_ms', 'ms', 1)}", r, "save_ms", "floorwrite_ms")
         for name, run_of in (("a new file", s), ("over the previous run's file", r)):
-            row(f"Of the one `WriteFile`, its `CreateFile` ({name})", stat_text(run_of["floorcreate_ms"], "ms", 1),
-                f"the whole write: {stat_text(run_of['floorwrite_ms'], 'ms', 1)}", run_of["floorcreate_ms"],
-                run_of["floorwrite_ms"])
+            row(f"Of the one `WriteFile`, its `CreateFile` ({name})", stat_text(run_of, "floorcreate_ms", "ms", 1),
+                f"the whole write: {stat_text(run_of, 'floorwrite_ms', 'ms', 1)}", run_of, "floorcreate_ms",
+                "floorwrite_ms")
         x = run["save_xwd"]
-        row("Grab and BMP write (a new file), 3840 x 2160", stat_text(x["grabsave_ms"], "ms", 1),
-            f"`xwd -root -silent > file`: {stat_text(x['xwd_file_ms'], 'ms', 1)}", x["grabsave_ms"],
-            x["xwd_file_ms"], "<= 0.8", lambda r: r <= 0.8)
+        row("Grab and BMP write (a new file), 3840 x 2160", stat_text(x, "grabsave_ms", "ms", 1),
+            f"`xwd -root -silent > file`: {stat_text(x, 'xwd_file_ms', 'ms', 1)}", x, "grabsave_ms", "xwd_file_ms",
+            "<= 0.8", lambda r: r <= 0.8)
         p = run["print"]
-        row("One capture printed (PDF printer), 3840 x 2160: document start to end", stat_text(p["print_ms"], "ms", 0),
-            f"bare StartDoc, StretchDIBits, EndDoc of the same bits: {stat_text(p['printref_ms'], 'ms', 0)}",
-            p["print_ms"], p["printref_ms"])
-        row("Peak memory of a process that grabs and prints it", stat_text(p["print_peak_mb"], "MB", 1),
-            f"the same with the bare print: {stat_text(p['printref_peak_mb'], 'MB', 1)}",
-            p["print_peak_mb"], p["printref_peak_mb"])
+        row("One capture printed (PDF printer), 3840 x 2160: document start to end", stat_text(p, "print_ms", "ms", 0),
+            f"bare StartDoc, StretchDIBits, EndDoc of the same bits: {stat_text(p, 'printref_ms', 'ms', 0)}",
+            p, "print_ms", "printref_ms")
+        row("Peak memory of a process that grabs and prints it", stat_text(p, "print_peak_mb", "MB", 1),
+            f"the same with the bare print: {stat_text(p, 'printref_peak_mb', 'MB', 1)}", p, "print_peak_mb",
+            "printref_peak_mb")
     if "desk" in data:
         run = data["desk"]
-        ready, rss = run["ready_ms"], run["rss_kb"]
-        row("Start-up to ready (icon added, hot key registered)", stat_text(ready["fotoscatto"], "ms", 0),
-            f"bare tray program: {stat_text(ready['bare'], 'ms', 0)}", ready["fotoscatto"], ready["bare"],
-            "<= 1.2", lambda r: r <= 1.2)
-        row("Start-up to ready", stat_text(ready["fotoscatto"], "ms", 0),
-            f"bare tray program with COM: {stat_text(ready['bare_com'], 'ms', 0)}", ready["fotoscatto"],
-            ready["bare_com"])
-        f, b, c = (median(rss[n]) for n in ("fotoscatto", "bare", "bare_com"))
-        row("Idle resident memory, 2 s after ready", f"{f / mb:.1f} MB", f"bare tray program: {b / mb:.1f} MB",
-            rss["fotoscatto"], rss["bare"], "<= bare + 2 MB", lambda r: f <= b + 2048)
-        row("Idle resident memory, 2 s after ready", f"{f / mb:.1f} MB", f"bare tray program with COM: {c / mb:.1f} MB",
-            rss["fotoscatto"], rss["bare_com"])
+        startup_rows(run["startup"])
         f, b = run["fotoscatto_idle_rss_kb"], run["bare_idle_rss_kb"]
         plain(f"Idle resident memory after {run['idle_seconds']} s more", f"{f / mb:.1f} MB",
               f"bare tray program, side by side: {b / mb:.1f} MB", f"{f / b:.2f}", "<= bare + 2 MB", f <= b + 2048)
@@ -446,7 +551,7 @@ def table():
               (", stripped" if run["exe_stripped"] else ", NOT stripped"), "1 MiB", f"{size / 1048576:.2f}",
               "<= 1.0, stripped", run["exe_stripped"] and size <= 1024 * 1024)
 
-    lines = ["| What | Fotoscatto | Reference | Ratio | 25th to 75th | Target | Met |",
+    lines = ["| What | Fotoscatto | Reference | Ratio | Rounds, lowest to highest | Target | Met |",
              "|---|---|---|---|---|---|---|"]
     lines += ["| " + " | ".join(str(c) for c in r) + " |" for r in rows]
     return "\n".join(lines)

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Measures Fotoscatto's speed and footprint beside references taken in the same
 # run, on the Wine test bed, and prints one table (also build/bench/table.md).
-# Each figure alternates with its reference in one loop; the table gives the
-# median of the per-pair ratios and their 25th to 75th percentiles.
-# Not part of the test command: it takes about six minutes after the build. BENCH_RUNS (21 pairs
-# for the grabs and writes), BENCH_STARTUP_RUNS (15), BENCH_PRINT_RUNS (5) and
-# BENCH_IDLE_SECONDS (60) change its length.
+# Each figure alternates with its reference in one loop, in three rounds spread
+# over the run; the table gives the median of the rounds' median ratios, the
+# lowest and highest round beside it, and marks a row with a target whose rounds
+# differ by more than 10 % unstable.
+# Not part of the test command: it takes about ten minutes after the build.
+# BENCH_ROUNDS (3), and the pairs in each round, BENCH_RUNS (15, the grabs and
+# writes), BENCH_STARTUP_RUNS (15), BENCH_MEMORY_RUNS (3), BENCH_PRINT_RUNS (2),
+# and BENCH_IDLE_SECONDS (60) change its length.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -23,7 +26,8 @@ FOTOSCATTO_SCREEN=3840x2160 bash scripts/cups-testbed.sh bash scripts/wine-testb
   python3 scripts/bench.py uhd || exit 1
 
 echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $load_before before and" \
-  "$(cut -d' ' -f1-3 /proc/loadavg) after, $(wine --version 2>/dev/null), ${BENCH_RUNS:-21} interleaved pairs" \
-  "per grab and write figure, ${BENCH_STARTUP_RUNS:-15} per start-up figure, ${BENCH_PRINT_RUNS:-5} per print figure"
+  "$(cut -d' ' -f1-3 /proc/loadavg) after, $(wine --version 2>/dev/null), ${BENCH_ROUNDS:-3} rounds of" \
+  "${BENCH_RUNS:-15} interleaved pairs per grab and write figure, ${BENCH_STARTUP_RUNS:-15} per start-up figure," \
+  "${BENCH_MEMORY_RUNS:-3} per memory figure, ${BENCH_PRINT_RUNS:-2} per print figure"
 echo
 python3 scripts/bench.py table

@@ -6,6 +6,7 @@
 
 #include "platform/forms/application.h"
 #include "platform/win32/dde_client.h"
+#include "platform/win32/startup_marks.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -24,10 +25,14 @@ bool FirstArgumentIsStart() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  StartupMark("entry");
   RegisterCloseMessage();
+  StartupMark("close message");
   InitDateFormat();
+  StartupMark("date settings");
   // The web link's conversations run in it; it ends after the forms.
   ProcessDdeInstance ddeInstance;
+  StartupMark("DDE");
 
   TApplication& app = Application();
   app.ShowMainForm = false;
@@ -44,6 +49,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     app.DestroyForms();
     return 1;
   }
+  StartupMark("forms");
+  ReportStartupMarks();
 
   if (FirstArgumentIsStart()) {
     forms.options->ShowModal();

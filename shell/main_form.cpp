@@ -7,6 +7,7 @@
 
 #include "platform/win32/foreground.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/startup_marks.h"
 #include "shell/startup.h"
 #include "support/literals.h"
 #include "support/program_names.h"
@@ -77,10 +78,14 @@ void TMainForm::FormCreate(TComponent*) {
   const std::string tip = UnscrambleText(kTooltipLiteral).substr(0, sizeof(FTrayIconData.szTip) - 1);
   std::memcpy(FTrayIconData.szTip, tip.c_str(), tip.size() + 1);
 
+  StartupMark("MainForm", "icon made");
   AddTrayIcon();
   iconAdded_ = true;
+  StartupMark("MainForm", "icon added");
   printKey_.Start(*this, kTrayIconId);
+  StartupMark("MainForm", "key");
   LoadDestination();
+  StartupMark("MainForm", "destination");
 }
 
 void TMainForm::AddTrayIcon() {

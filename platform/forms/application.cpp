@@ -7,6 +7,7 @@
 
 #include "platform/win32/error_box.h"
 #include "platform/win32/locale_settings.h"
+#include "platform/win32/startup_marks.h"
 
 namespace {
 
@@ -37,10 +38,12 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
-  RegisterTargetClass(kApplicationClass, LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
+  StartupMark("COM");
+  RegisterTargetClass(kApplicationClass, "MAINICON");
   window_.Create(kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, nullptr);
   SetErrorBoxOwner(window_.Get(), title_);
   MessageLoop().OnFormKey = [this](MSG& message) { return IsFormKey(message); };
+  StartupMark("application window");
 }
 
 void TApplication::SetTitle(const std::string& title) {

@@ -11,6 +11,7 @@
 #include "platform/forms/layout_reader.h"
 #include "platform/forms/menu.h"
 #include "platform/win32/resource.h"
+#include "platform/win32/startup_marks.h"
 
 namespace {
 
@@ -117,10 +118,12 @@ void TForm::Load(FormHost& host) {
     ReadFormLayout(reader);
     reader.CheckAllRead();
   }
+  StartupMark(layoutName_.c_str(), "layout");
   CreateFormWindow();
   CreateComponents(root, nullptr, this);
   CreateControls();
   for (auto& bind : componentSlots_) bind();
+  StartupMark(layoutName_.c_str(), "windows");
   if (OnCreate) {
     try {
       OnCreate(this);
@@ -130,6 +133,7 @@ void TForm::Load(FormHost& host) {
   }
   // After OnCreate, which may set the captions.
   FitWrappedLabels();
+  StartupMark(layoutName_.c_str(), "OnCreate");
 }
 
 void TForm::ReadFormLayout(LayoutReader& node) {
@@ -173,7 +177,7 @@ void TForm::CreateFormWindow() {
   DWORD style, exStyle;
   WindowStyles(BorderStyle, BorderIcons, StayOnTop, style, exStyle);
   if (!TakesActivation) exStyle |= WS_EX_NOACTIVATE;
-  RegisterTargetClass(className_.c_str(), LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
+  RegisterTargetClass(className_.c_str(), "MAINICON");
   const SIZE outer = OuterSize();
   if (!window_.Create(className_.c_str(), Caption.c_str(), exStyle, style, Left, Top, outer.cx, outer.cy,
                       host_->OwnerWindow())) {

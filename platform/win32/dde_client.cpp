@@ -4,7 +4,7 @@
 
 namespace {
 
-DWORD g_processInstance = 0;
+ProcessDdeInstance* g_owner = nullptr;
 
 // A client only: the library's notifications are of no use to it. Nothing here
 // can throw, so nothing unwinds into the library.
@@ -26,16 +26,20 @@ DdeInstance DdeInstance::Initialize() {
 
 ProcessDdeInstance::ProcessDdeInstance() {
   // Only the first: a second one would leave conversations in an instance it ends.
-  if (g_processInstance != 0) return;
-  instance_ = DdeInstance::Initialize();
-  g_processInstance = instance_.Id();
+  if (g_owner == nullptr) g_owner = this;
 }
 
 ProcessDdeInstance::~ProcessDdeInstance() {
-  if (instance_ && g_processInstance == instance_.Id()) g_processInstance = 0;
+  if (g_owner != this) return;
+  g_owner = nullptr;
+  instance_.Reset();
 }
 
-DWORD ProcessDdeInstance::Id() { return g_processInstance; }
+DWORD ProcessDdeInstance::Id() {
+  if (g_owner == nullptr) return 0;
+  if (!g_owner->instance_) g_owner->instance_ = DdeInstance::Initialize();
+  return g_owner->instance_.Id();
+}
 
 DdeString::DdeString(DWORD instance, const std::string& text) : instance_(instance) {
   if (instance_ == 0 || text.empty() || text.size() > kMaxDdeName) return;

@@ -33,9 +33,11 @@ class DdeInstance {
   UniqueHandle<DWORD, DdeInstanceTraits> id_;
 };
 
-// The process's instance. Made once, on the main thread, before the first
-// conversation; conversations anywhere in the program run in it while it lives.
-// While one lives, another is an empty stand-in.
+// The scope of the process's instance: made once, on the main thread, before the
+// first conversation; conversations anywhere in the program run in the instance
+// while it lives. The library is initialised at the first Id() within it, not
+// before: most runs of the program hold no conversation at all, and the library
+// makes a window of its own. While one lives, another is an empty stand-in.
 class ProcessDdeInstance {
  public:
   ProcessDdeInstance();
@@ -43,7 +45,9 @@ class ProcessDdeInstance {
   ProcessDdeInstance(const ProcessDdeInstance&) = delete;
   ProcessDdeInstance& operator=(const ProcessDdeInstance&) = delete;
 
-  static DWORD Id();  // 0 while there is none
+  // The instance, initialised now if it is not yet; 0 outside the scope or when
+  // the library refuses.
+  static DWORD Id();
 
  private:
   DdeInstance instance_;

@@ -33,18 +33,27 @@ LRESULT CALLBACK TargetWindow::SharedWindowProc(HWND window, UINT message, WPARA
 
 void MessageTarget::OnException() noexcept { ShowCurrentException(); }
 
-void RegisterTargetClass(const char* className, HICON icon) {
+void RegisterTargetClass(const char* className, const char* iconName) {
   static std::set<std::string> registered;
   if (!registered.insert(className).second) return;
-  WNDCLASSA wc = {};
+  const HINSTANCE module = GetModuleHandleA(nullptr);
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = TargetWindow::SharedWindowProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hIcon = icon;
+  wc.hInstance = module;
+  if (iconName) {
+    // Both sizes come from the resource, as the system would pick them; given the
+    // small one, the system does not decode the resource again for every class.
+    // Shared icons are loaded once in the process.
+    wc.hIcon = static_cast<HICON>(LoadImageA(module, iconName, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    wc.hIconSm = static_cast<HICON>(LoadImageA(module, iconName, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  }
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = nullptr;  // each window paints its own background
   wc.lpszClassName = className;
-  RegisterClassA(&wc);
+  RegisterClassExA(&wc);
 }
 
 bool TargetWindow::Create(const char* className, const char* caption, DWORD exStyle, DWORD style, int x, int y,

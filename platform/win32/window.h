@@ -18,8 +18,9 @@ class MessageTarget {
   virtual void WindowDestroyed() noexcept {}
 };
 
-// Registers (once) a window class served by the shared window procedure.
-void RegisterTargetClass(const char* className, HICON icon = nullptr);
+// Registers (once) a window class served by the shared window procedure, with the
+// program's icon resource of that name, if any, in both the large and the small size.
+void RegisterTargetClass(const char* className, const char* iconName = nullptr);
 
 // Owns the window of a message target. The window is attached to it at
 // WM_NCCREATE, so the handle is known from the first message the target gets,
@@ -44,7 +45,7 @@ class TargetWindow {
   void Reset() noexcept;
 
  private:
-  friend void RegisterTargetClass(const char* className, HICON icon);
+  friend void RegisterTargetClass(const char* className, const char* iconName);
   static LRESULT CALLBACK SharedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   MessageTarget& target_;

@@ -64,8 +64,8 @@ TEST_F(ScreenGrab, CopiesEveryPixelOfTheRectangleIntoA24BitImage) {
       {13, 17, 301, 700},                 // not a whole number of bands, odd width, away from the corner
       {screenWidth - 129, screenHeight - 63, 129, 63},
       {5, 9, 1, 1},
-      // Rows are packed four pixels at a time: the last one, two or three of a
-      // row must still land in place, and the padding after them.
+      // Rows of 24-bit pixels end inside a 32-bit word: the last one, two or
+      // three of a row must still land in place, and the padding after them.
       {2, 600, 2, 3},
       {7, 3, 302, 5},
       {40, 31, 303, 4},

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include "platform/win32/startup_marks.h"
+
 namespace {
 
 constexpr UINT kTrayMessage = WM_APP + 1;
@@ -21,8 +23,10 @@ LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  StartupMark("entry");
   const bool withCom = std::strcmp(commandLine, "com") == 0;
   if (withCom) CoInitialize(nullptr);
+  StartupMark("COM");
   closeMessage = RegisterWindowMessageA("Chiudi_Fotoscatto_Dravonel");
 
   WNDCLASSA wc = {};
@@ -31,6 +35,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   wc.lpszClassName = "BareTray";
   RegisterClassA(&wc);
   HWND window = CreateWindowExA(0, "BareTray", "BareTray", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  StartupMark("window");
 
   NOTIFYICONDATAA icon = {};
   icon.cbSize = 88;
@@ -40,8 +45,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   icon.uCallbackMessage = kTrayMessage;
   icon.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
   std::strcpy(icon.szTip, "BareTray");
+  StartupMark("icon made");
   Shell_NotifyIconA(NIM_ADD, &icon);
+  StartupMark("icon added");
   RegisterHotKey(window, 1, 0, VK_SNAPSHOT);
+  StartupMark("key");
+  ReportStartupMarks();
 
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {

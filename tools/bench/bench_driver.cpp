@@ -11,7 +11,7 @@
 //     floorsave DIR    the floor grab and one WriteFile of the BMP's byte count
 //     ... replace      either of the two, over the file of its previous run
 //     setsize          the grab's new 24-bit image of the screen's size alone
-//     bands            the program's banded BitBlts alone, with no packing
+//     bands            the grab's reads alone, in its bands, into a 32-bit bitmap
 //   print | printref   one capture printed on the default printer, or the bare
 //                      StartDoc/StretchDIBits/EndDoc of the same picture
 //   close              posts the programs' close message to every window
@@ -223,23 +223,28 @@ class Server {
     return Format({{"setsize_ms", NowMs() - start}});
   }
 
-  // The grab's own reads of the screen, a band at a time into one 32-bit bitmap.
+  // The grab's own reads of the screen, in its bands, into one 32-bit bitmap of
+  // the tallest band's height: the screen's format, so nothing is converted.
   static std::string BandsOnly() {
     const int width = ScreenWidth(), height = ScreenHeight();
-    const int rows = CaptureBandRows(height);
+    const std::vector<CaptureBand> bands = CaptureBands(width, height);
+    int tallest = 0;
+    for (const CaptureBand& b : bands) tallest = std::max(tallest, b.rows);
     const double start = NowMs();
-    BITMAPINFO info = TopDown32Info(width, rows);
+    BITMAPINFO info = TopDown32Info(width, tallest);
     void* bits = nullptr;
     BitmapHandle band(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     WindowDc screen(GetDesktopWindow());
     MemoryDc dc(CreateCompatibleDC(screen.Get()));
     if (!band || !dc) throw std::runtime_error("no band");
     SelectionGuard selected(dc.Get(), band.Get());
-    for (int top = 0; top < height; top += rows) {
-      BitBlt(dc.Get(), 0, 0, width, std::min(rows, height - top), screen.Get(), 0, top, SRCCOPY);
+    for (const CaptureBand& b : bands) {
+      BitBlt(dc.Get(), 0, 0, width, b.rows, screen.Get(), 0, b.top, SRCCOPY);
       GdiFlush();
     }
-    return Format({{"bands_ms", NowMs() - start}, {"band_rows", rows}});
+    return Format({{"bands_ms", NowMs() - start},
+                   {"band_rows", bands.size() > 1 ? bands[1].rows : bands[0].rows},
+                   {"first_band_rows", bands[0].rows}});
   }
 
   std::unique_ptr<ColdCopy> cold_;
