@@ -133,9 +133,10 @@ TGraphicControl* WindowlessControls::ControlAt(int x, int y) const {
 
 bool WindowlessControls::ButtonDown(TMouseButton button, bool twice, WPARAM wParam, LPARAM lParam) {
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  // Any press puts the hint away, as the system's tooltips do.
+  HideHint();
   TGraphicControl* target = captured_ ? captured_ : ControlAt(x, y);
   if (!target) return false;
-  HideHint();
   if (!captured_) SetCapture(window_);
   captured_ = target;
   if (button == TMouseButton::mbLeft) clickPending_ = !twice;
@@ -182,14 +183,9 @@ bool WindowlessControls::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_MBUTTONUP:
       return ButtonUp(TMouseButton::mbMiddle, wParam, lParam);
     case WM_MOUSEMOVE: {
-      if (!hints_.Created() && window_ && WantsHints()) {
-        MSG move = {window_, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
-        move.pt.x = GET_X_LPARAM(lParam);
-        move.pt.y = GET_Y_LPARAM(lParam);
-        ClientToScreen(window_, &move.pt);
-        hints_.Create(window_, HintTools(), move);
-      }
       const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+      if (!hints_.Created() && window_ && WantsHints()) hints_.Create(window_, HintTools());
+      hints_.MouseMoved({x, y});
       TGraphicControl* target = captured_ ? captured_ : ControlAt(x, y);
       if (!target) return false;
       target->MouseMove(ShiftState(wParam), x - target->Left, y - target->Top);
@@ -230,8 +226,8 @@ std::vector<HintTool> WindowlessControls::HintTools() const {
 }
 
 void WindowlessControls::UpdateHints() {
-  // Until the mouse first moves over the window there is no tooltip control to
-  // update: the common controls are loaded only when a hint can be wanted.
+  // Until the mouse first moves over the window there is no hint window to
+  // update: it is made only when a hint can be wanted.
   if (window_ && hints_.Created()) hints_.Update(window_, HintTools());
 }
 

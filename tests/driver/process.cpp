@@ -84,6 +84,17 @@ HWND FindTopLevel(DWORD pid, const char* className, const char* caption, bool vi
   return state.found;
 }
 
+// A visible window of the class among the descendants of the process's
+// top-level windows.
+BOOL CALLBACK FindInTopLevel(HWND window, LPARAM param) {
+  auto* state = reinterpret_cast<FindState*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != state->pid || !IsWindowVisible(window)) return TRUE;
+  EnumChildWindows(window, FindOne, param);
+  return state->found ? FALSE : TRUE;
+}
+
 }  // namespace
 
 namespace {
@@ -213,6 +224,13 @@ bool Program::IconPresent() const { return e2e::IconPresent(mainWindow_); }
 
 HWND Program::FindWindowOf(const char* className, const char* caption) const {
   return FindTopLevel(Pid(), className, caption, true);
+}
+
+HWND Program::FindHint() const {
+  FindState state{Pid(), "THintWindow", nullptr, true, nullptr};
+  EnumWindows(FindInTopLevel, reinterpret_cast<LPARAM>(&state));
+  // Earlier builds showed their hints in the system's tooltip control.
+  return state.found ? state.found : FindTopLevel(Pid(), "tooltips_class32", nullptr, true);
 }
 
 HWND Program::WaitForWindow(const char* className, const char* caption, DWORD timeoutMs) const {

@@ -75,6 +75,10 @@ class Program {
   // A visible top-level window of the program with this class (and caption).
   HWND FindWindowOf(const char* className, const char* caption = nullptr) const;
   HWND WaitForWindow(const char* className, const char* caption = nullptr, DWORD timeoutMs = 10000) const;
+  // The hint that shows over one of the program's windows, whatever window it
+  // is drawn in (a child window of its form, or a system tooltip), or null; its
+  // text is the hint's.
+  HWND FindHint() const;
 
   // The program's keyboard focus and active window, as its GUI thread has them.
   HWND Focus() const;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -76,7 +77,7 @@ void RestPointer(POINT at) {
           std::to_string(at.x) + " " + std::to_string(at.y));
 }
 
-// A visible hint window of a process, or null.
+// A visible system tooltip of a process, or null.
 HWND ShownTooltipOf(DWORD pid) {
   for (HWND w = FindWindowA("tooltips_class32", nullptr); w; w = FindWindowExA(nullptr, w, "tooltips_class32", nullptr)) {
     DWORD owner = 0;
@@ -86,16 +87,16 @@ HWND ShownTooltipOf(DWORD pid) {
   return nullptr;
 }
 
-// Rests the pointer at a point until a hint of the process shows there with the
-// text wanted (any text when null); the hint, or null. Every move starts the
-// tooltip's pause again, so the pointer stays put while it waits.
-HWND RestUntilHint(POINT at, DWORD pid, const char* text) {
+// Rests the pointer at a point until the hint that shown finds shows there with
+// the text wanted (any text when null); the hint, or null. Every move starts the
+// hint's pause again, so the pointer stays put while it waits.
+HWND RestUntilHint(POINT at, const std::function<HWND()>& shown, const char* text) {
   HWND tip = nullptr;
   for (int attempt = 0; attempt < 3; ++attempt) {
     RestPointer(at);
     if (WaitFor(
             [&] {
-              tip = ShownTooltipOf(pid);
+              tip = shown();
               return tip && (!text || WindowText(tip) == text);
             },
             3000)) {
@@ -113,12 +114,13 @@ XPicture RestedHint(HWND tip) {
   return XPictureOf(r);
 }
 
-// The hint lies wholly on the window beneath it.
-bool WhollyOn(HWND tip, HWND window) {
-  RECT t, w;
+// The hint lies wholly inside the window's client area.
+bool InsideClientArea(HWND tip, HWND window) {
+  RECT t, client;
   GetWindowRect(tip, &t);
-  GetWindowRect(window, &w);
-  return t.left >= w.left && t.top >= w.top && t.right <= w.right && t.bottom <= w.bottom;
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  return t.left >= client.left && t.top >= client.top && t.right <= client.right && t.bottom <= client.bottom;
 }
 
 // What this machine's Wine shows of the system's tooltip in a program that does
@@ -137,7 +139,8 @@ XPicture BareTooltip() {
   if (window) {
     POINT at = {100, 50};
     ClientToScreen(window, &at);
-    if (HWND tip = RestUntilHint(at, info.dwProcessId, nullptr)) picture = RestedHint(tip);
+    const DWORD pid = info.dwProcessId;
+    if (HWND tip = RestUntilHint(at, [pid] { return ShownTooltipOf(pid); }, nullptr)) picture = RestedHint(tip);
     PostMessageA(window, WM_CLOSE, 0, 0);
   }
   if (WaitForSingleObject(info.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 0);
@@ -148,19 +151,18 @@ XPicture BareTooltip() {
 
 // With the real pointer at rest, the flag's hint (and once the small web link's)
 // showed as a solid black bar on the X server, while Wine's own copy of the
-// screen had its text on white.
+// screen had its text on white: the hints were the system's tooltips, top-level
+// windows. They are now child windows of the box, drawn into its own X window.
 TEST(AboutHintsOnScreen, EveryHintOfBothPagesShowsItsTextOnALightBackground) {
+  // The record of Wine's behaviour (8.0 on Xvfb): the system's tooltip, a
+  // top-level popup, that lies wholly on another window of its program stays a
+  // black bar on the X server, its text only in Wine's own copy of the screen;
+  // bare_tooltip.cpp shows it with nothing of the program's. The program's
+  // hints must draw whatever it shows.
   const XPicture bare = BareTooltip();
   ASSERT_GT(bare.total, 0) << "the bare tooltip program showed no tooltip";
-  // Known behaviour of this Wine (8.0) on Xvfb: a tooltip that lies wholly on
-  // another window of the program stays a black bar on the X server, its text
-  // only in Wine's own copy of the screen; bare_tooltip.cpp shows it with
-  // nothing of the program's. One that reaches past the window beneath draws.
-  // Where the bare one draws, every hint of the program must draw too; where it
-  // does not, those wholly on the box look as it does, and the others draw.
-  const bool wineDrawsTooltips = bare.LightWithText();
   std::printf("[ hints    ] a bare tooltip on this X server: %s (%s)\n",
-              wineDrawsTooltips ? "drawn" : "not drawn, Wine's known fault", bare.Describe().c_str());
+              bare.LightWithText() ? "drawn" : "not drawn, Wine's known fault", bare.Describe().c_str());
   DeleteSettingsKey();
   Program program(ProgramOptions().Arguments("start"));
   HWND options = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
@@ -174,16 +176,15 @@ TEST(AboutHintsOnScreen, EveryHintOfBothPagesShowsItsTextOnALightBackground) {
       SCOPED_TRACE(area.name);
       POINT at = {area.left + area.width / 2, area.top + area.height / 2};
       ClientToScreen(box, &at);
-      HWND tip = RestUntilHint(at, program.Pid(), area.hint);
+      HWND tip = RestUntilHint(at, [&] { return program.FindHint(); }, area.hint);
       ASSERT_TRUE(tip) << "no hint \"" << area.hint << "\"";
       const XPicture shown = RestedHint(tip);
-      if (wineDrawsTooltips || !WhollyOn(tip, box)) {
-        EXPECT_TRUE(shown.LightWithText()) << shown.Describe();
-      } else {
-        EXPECT_FALSE(shown.LightWithText()) << "drawn, where a bare tooltip is not: " << shown.Describe();
-      }
-      std::printf("[ hints    ] %s: %s, %s\n", area.name, WhollyOn(tip, box) ? "wholly on the box" : "past its edge",
-                  shown.Describe().c_str());
+      EXPECT_TRUE(shown.LightWithText()) << shown.Describe();
+      EXPECT_TRUE(InsideClientArea(tip, box)) << "the hint reaches past the box's client area";
+      RECT r;
+      GetWindowRect(tip, &r);
+      std::printf("[ hints    ] %s: %ld x %ld at %ld, %ld from the pointer, %s\n", area.name, r.right - r.left,
+                  r.bottom - r.top, r.left - at.x, r.top - at.y, shown.Describe().c_str());
     }
     // The flag of the page, the last area visited, turns it.
     RunUnix("xdotool click 1");

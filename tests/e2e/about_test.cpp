@@ -132,7 +132,7 @@ class AboutBox : public ::testing::Test {
 
   // The visible hint window of the program and its text, if one shows.
   static std::string ShownHint(const Program& program) {
-    HWND tip = program.FindWindowOf("tooltips_class32");
+    HWND tip = program.FindHint();
     return tip ? WindowText(tip) : "";
   }
 };
@@ -344,6 +344,38 @@ TEST_F(AboutBox, RestingOnAnAreaShowsItsHint) {
   EXPECT_TRUE(WaitFor([&] { return ShownHint(program).empty(); }, 5000));
   Pump(1500);
   EXPECT_EQ(ShownHint(program), "");
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(Gone(program));
+}
+
+// The hint is a window of the box's own: while it shows, the box keeps the
+// foreground and the keyboard, and it does not come back with the box.
+TEST_F(AboutBox, AHintLeavesTheKeyboardToTheBoxAndGoesWithIt) {
+  Program program;
+  HWND box = Open(program);
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(program.WaitUntilInFront(box));
+  const POINT at = CentreOf(box, kEnglishSwitch);
+  MoveMouse(at.x - 1, at.y);
+  MoveMouse(at.x, at.y);
+  ASSERT_TRUE(WaitFor([&] { return ShownHint(program) == kEnglishSwitch.hint; }, 5000));
+  int lost = 0, samples = 0;
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < 600; Sleep(5), ++samples) {
+    const HWND focus = program.Focus();
+    lost += GetForegroundWindow() != box || !focus || (focus != box && !IsChild(box, focus));
+  }
+  EXPECT_EQ(lost, 0) << "of " << samples << " samples, the box had lost the foreground or the keyboard";
+  EXPECT_EQ(ShownHint(program), kEnglishSwitch.hint) << "still showing";
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(Gone(program));
+  EXPECT_FALSE(program.FindHint()) << "a hint left showing after its box went";
+  box = Open(program);
+  ASSERT_TRUE(box);
+  bool hint = false;
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < 1500 && !hint; Pump(10)) {
+    hint = program.FindHint() != nullptr;
+  }
+  EXPECT_FALSE(hint) << "a hint came back with the box";
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(Gone(program));
 }
