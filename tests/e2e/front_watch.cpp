@@ -119,7 +119,7 @@ bool CloseChooser(HWND chooser, bool byEscape, Input input) {
   } else if (HWND cancel = Button(chooser, "Annulla")) {
     const POINT at = CentreOf(cancel);
     if (input == Input::X) {
-      XClick(at, 1);
+      XClick(ShownAt(chooser, at), 1);
     } else {
       ClickMouse(MouseButton::Left, at.x, at.y);
     }
@@ -142,7 +142,7 @@ std::vector<std::string> WatchChoosers(const Program& program, int captures, con
       break;
     }
     std::string broke = WatchInFront(program, log, chooser, Button(chooser, "&Stampante"));
-    const bool closed = CloseChooser(chooser, i % 2 == 1, input);
+    const bool closed = CloseChooser(chooser, input == Input::X || i % 2 == 1, input);
     if (broke.empty() && !closed) broke = "took no key or click to close";
     if (!broke.empty()) failures.push_back("capture " + std::to_string(i) + ": " + broke);
   }

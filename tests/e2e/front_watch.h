@@ -61,8 +61,9 @@ enum class Input { Wine, X };
 bool CloseChooser(HWND chooser, bool byEscape, Input input = Input::Wine);
 
 // Captures one after another, each started by `press`, each chooser watched and
-// then closed by Esc and by "Annulla" in turn. The report of each chooser that did
-// not stay in front, or took no key or click to close.
+// then closed by Esc and by "Annulla" in turn (through the X server, by Esc only).
+// The report of each chooser that did not stay in front, or took no key or click
+// to close.
 std::vector<std::string> WatchChoosers(const Program& program, int captures, const std::function<void()>& press,
                                        Input input = Input::Wine);
 
