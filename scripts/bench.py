@@ -269,6 +269,19 @@ def desk():
     result["bare_idle_rss_kb"] = proc_status(bare.pid, "VmRSS")
     result["fotoscatto_idle_mapped"] = mapped_watched(program.pid)
     close_all(program, bare)
+    time.sleep(3)
+
+    # The same minute with the key taken: the bare program starts first and holds
+    # it, so the program's registration fails and is tried again every 2 s.
+    holder = Resident(BARE, (), "holder")
+    holder.wait_ready()
+    program = Resident(PROGRAM, (), "taken")
+    program.wait_ready()
+    time.sleep(5)
+    before = cpu_ticks(program.pid)
+    time.sleep(IDLE_SECONDS)
+    result["fotoscatto_taken_idle_ticks"] = cpu_ticks(program.pid) - before
+    close_all(program, holder)
 
     size = os.path.getsize(PROGRAM)
     sections = subprocess.run(["i686-w64-mingw32-objdump", "-h", PROGRAM], capture_output=True, text=True).stdout
@@ -417,6 +430,10 @@ def table():
               f"bare tray program, side by side: {b / mb:.1f} MB", f"{f / b:.2f}", "<= bare + 2 MB", f <= b + 2048)
         f, b = run["fotoscatto_idle_ticks"], run["bare_idle_ticks"]
         plain(f"CPU ticks over {run['idle_seconds']} s idle", f"{f}", f"bare tray program: {b}", "-", "0", f == 0)
+        if "fotoscatto_taken_idle_ticks" in run:
+            t = run["fotoscatto_taken_idle_ticks"]
+            plain(f"CPU ticks over {run['idle_seconds']} s idle, the Print Screen key taken (tried every 2 s)", f"{t}",
+                  f"the key free: {f}", "-", "-")
         seen = set(run["fotoscatto_mapped"]) | set(run["fotoscatto_idle_mapped"])
         lazy = sorted(n for n in seen if n in LAZY)
         com = sorted(n for n in seen if n in COM)

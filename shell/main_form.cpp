@@ -56,6 +56,10 @@ TMainForm::TMainForm() : TForm("MainForm") {
     if (iconAdded_) AddTrayIcon();
     return LRESULT(0);
   });
+  HandleMessage(WM_SETTINGCHANGE, [this](WPARAM, LPARAM) {
+    printKey_.SettingChanged();
+    return LRESULT(0);
+  });
 }
 
 TMainForm::~TMainForm() { RemoveTrayIcon(); }
@@ -76,7 +80,7 @@ void TMainForm::FormCreate(TComponent*) {
 
   AddTrayIcon();
   iconAdded_ = true;
-  RegisterHotKey(Handle(), 1, 0, VK_SNAPSHOT);
+  printKey_.Start(*this, kTrayIconId);
   LoadDestination();
 }
 
@@ -101,6 +105,7 @@ void TMainForm::AppMessageHook(MSG& message, bool& handled) {
 }
 
 LRESULT TMainForm::WMTrayNotify(WPARAM, LPARAM lParam) {
+  if (printKey_.TrayNotification(lParam)) return 0;
   if (FBusy) {
     // A menu command holds the program: the icon starts nothing, but a click on
     // it finds the command's window (or an error box over it) for a user who lost

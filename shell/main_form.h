@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "platform/menu.h"
+#include "shell/print_key.h"
 #include "support/destination.h"
 #include "support/program_names.h"
 
@@ -27,6 +28,7 @@ struct TrayIconDataV1 {
   HICON hIcon;
   CHAR szTip[64];
 };
+static_assert(sizeof(TrayIconDataV1) == 88, "the record the icon is added and removed with");
 
 class TMainForm : public TForm {
  public:
@@ -70,4 +72,5 @@ class TMainForm : public TForm {
   bool iconAdded_ = false;
   IconHandle icon_;
   UINT taskbarCreated_ = 0;
+  PrintKey printKey_;
 };

@@ -9,6 +9,7 @@
 #include "tests/driver/files.h"
 #include "tests/driver/image.h"
 #include "tests/driver/input.h"
+#include "tests/driver/other_programs.h"
 #include "tests/driver/process.h"
 #include "tests/driver/registry.h"
 #include "tests/driver/screen.h"

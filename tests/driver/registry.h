@@ -13,4 +13,14 @@ void StoreDestinationRaw(DWORD type, const void* data, DWORD size);
 void DeleteSettingsKey();
 bool ReadStoredValue(DWORD& type, std::vector<std::uint8_t>& data);
 
+// Windows 11's switch that gives the Print Screen key to the Snipping Tool:
+// HKCU\Control Panel\Keyboard\PrintScreenKeyForSnippingEnabled; -1 is no value.
+void SetSnippingSwitch(long value);
+long ReadSnippingSwitch();
+
+// The Windows version Wine reports to the programs started after the change
+// (HKCU\Software\Wine, Version: "win7", "win10"); "" removes the value, which
+// leaves Wine's default.
+void SetWineVersion(const char* version);
+
 }  // namespace e2e

@@ -357,6 +357,36 @@ TEST_F(OnADesktop, ThePrintKeyWithAnEditorInFrontBringsEveryChooserInFrontWithTh
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << captures << " choosers:\n" << Joined(failures);
 }
 
+// The notice that another program holds the Print Screen key showed in Wine's own
+// tray window's place, or nowhere near the icon in the panel.
+TEST_F(OnADesktop, TheBalloonOfTheTakenPrintKeyShowsFromTheDockedIcon) {
+  XMovePointer({640, 400});  // no tooltip of the icon's to be taken for the balloon
+  KeyHolder holder;
+  ASSERT_TRUE(holder.Holds());
+  Program program;
+  const RECT icon = DockedIcon();
+  ASSERT_FALSE(IsRectEmpty(&icon)) << "no docked icon";
+  const std::string text = WaitForBalloonText();
+  EXPECT_NE(text.find("altro programma"), std::string::npos) << "no balloon of the taken key: \"" << text << "\"";
+  HWND balloon = FindBalloon();
+  ASSERT_TRUE(balloon) << "no balloon";
+  EXPECT_TRUE(ShownTrayIcons().standalone.empty()) << "a \"Wine System Tray\" window showed for the balloon";
+  RECT shown;
+  GetWindowRect(balloon, &shown);
+  // Its stem points at the icon: the icon's centre lies beside the balloon's
+  // edge, above or below it.
+  const POINT at = CentreOf(icon);
+  const bool besideIt = at.x >= shown.left - 48 && at.x <= shown.right + 48 &&
+                        (std::abs(at.y - shown.top) <= 48 || std::abs(at.y - shown.bottom) <= 48);
+  if (PlacedByWine(icon)) {
+    EXPECT_TRUE(besideIt) << "the balloon at " << shown.left << "," << shown.top << "-" << shown.right << ","
+                          << shown.bottom << " is not by the icon at " << at.x << "," << at.y;
+  } else {
+    Report(kMisplaced, true, true);
+    Report("the balloon shows by the icon", false, besideIt);
+  }
+}
+
 // Known on every desktop, Wine's and not the program's: under a window manager the
 // popup menu of a tray icon takes no keys, and the least tray program's menu takes
 // none either. Down and Enter, pressed through the X server while the menu is open,

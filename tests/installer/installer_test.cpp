@@ -860,6 +860,142 @@ TEST_F(Setup, ASecondInstallerRefusesToRunWhileTheFirstIsOpen) {
   EXPECT_FALSE(Exists(InstalledExe()));
 }
 
+// Windows 10 from build 17763 and Windows 11 have the switch that gives the Print
+// Screen key to the Snipping Tool. Wine 8 knows no Windows 11: "win10" is build
+// 18362, its latest, and Windows 7 its default.
+class PrintKeySetup : public Setup {
+ protected:
+  void SetUp() override {
+    SetWineVersion("win10");
+    SetSnippingSwitch(-1);
+    Setup::SetUp();
+  }
+  void TearDown() override {
+    Setup::TearDown();
+    SetSnippingSwitch(-1);
+    SetWineVersion("");
+  }
+  static std::string Recorded() {
+    std::string found;
+    return ReadString(kUninstallKey, "PrintScreenKeyForSnippingFound", found) ? found : "(no record)";
+  }
+};
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+const char* FoundText(long value) { return value < 0 ? "none" : value == 0 ? "0" : "1"; }
+
+TEST_F(PrintKeySetup, InstallTurnsTheSwitchOffUnlessToldNotToAndUninstallPutsBackWhatItFound) {
+  for (long found : {1L, 0L, -1L}) {
+    for (bool leave : {false, true}) {
+      SCOPED_TRACE(std::string("found ") + FoundText(found) + (leave ? ", /LEAVEPRINTKEY" : ", the default"));
+      SetSnippingSwitch(found);
+      ASSERT_EQ(RunSetup(leave ? "/S /LEAVEPRINTKEY" : "/S"), 0u);
+      EXPECT_EQ(ReadSnippingSwitch(), leave ? found : 0L);
+      EXPECT_EQ(Recorded(), leave ? "(no record)" : FoundText(found));
+      ASSERT_EQ(RunUninstaller("/S"), 0u);
+      ASSERT_TRUE(WaitFor([] { return !Exists(Uninstaller()); }, 30000));
+      EXPECT_EQ(ReadSnippingSwitch(), found);
+      EXPECT_FALSE(KeyExists(kUninstallKey));
+    }
+  }
+}
+
+TEST_F(PrintKeySetup, UninstallLeavesASwitchThatWasChangedSinceTheInstall) {
+  struct Case {
+    long found, changedTo;
+  } cases[] = {{1, -1}, {-1, 1}, {0, 1}, {1, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("found ") + FoundText(c.found) + ", then " + std::to_string(c.changedTo));
+    SetSnippingSwitch(c.found);
+    ASSERT_EQ(RunSetup("/S"), 0u);
+    ASSERT_EQ(ReadSnippingSwitch(), 0L);
+    SetSnippingSwitch(c.changedTo);
+    ASSERT_EQ(RunUninstaller("/S"), 0u);
+    ASSERT_TRUE(WaitFor([] { return !Exists(Uninstaller()); }, 30000));
+    EXPECT_EQ(ReadSnippingSwitch(), c.changedTo);
+  }
+}
+
+TEST_F(PrintKeySetup, AReinstallKeepsTheFirstRecordNotItsOwnZero) {
+  SetSnippingSwitch(1);
+  ASSERT_EQ(RunSetup("/S"), 0u);
+  ASSERT_EQ(ReadSnippingSwitch(), 0L);
+  ASSERT_EQ(RunSetup("/S"), 0u);
+  EXPECT_EQ(Recorded(), "1");
+  ASSERT_EQ(RunSetup("/S /LEAVEPRINTKEY"), 0u);
+  EXPECT_EQ(Recorded(), "1");
+  ASSERT_EQ(RunUninstaller("/S"), 0u);
+  ASSERT_TRUE(WaitFor([] { return !Exists(Uninstaller()); }, 30000));
+  EXPECT_EQ(ReadSnippingSwitch(), 1L) << "what was there before the first install";
+}
+
+TEST_F(PrintKeySetup, TheWizardOffersTheKeyCheckedBeforeTheFolderAndItsFinishPageNamesTheNextSignIn) {
+  for (bool untick : {false, true}) {
+    SCOPED_TRACE(untick ? "unticked" : "left ticked");
+    SetSnippingSwitch(1);
+    Process setup = Process::Start(Quoted(SetupPath()));
+    Wizard wizard(setup, L"Installazione di Fotoscatto");
+    ASSERT_TRUE(wizard.Window());
+    ASSERT_TRUE(wizard.WaitForPage(L"&Avanti >"));
+    wizard.GoOn();
+    HWND box = wizard.Control("Button", L"Usa il tasto Stamp per Fotoscatto invece che per lo Strumento di cattura");
+    ASSERT_TRUE(box) << "the option's page comes after the welcome";
+    EXPECT_TRUE(IsChecked(box)) << "on by default";
+    EXPECT_NE(StaticTexts(GetParent(box)).find(L"Impostazioni > Accessibilit\u00E0 > Tastiera"), std::wstring::npos);
+    if (untick) PostMessageA(box, BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsChecked(box) == !untick; }, 5000));
+    wizard.GoOn();
+    ASSERT_TRUE(wizard.WaitForPage(L"Ins&talla"));
+    wizard.GoOn();
+    ASSERT_TRUE(wizard.WaitForPage(L"&Chiudi"));
+    HWND page = GetParent(wizard.Control("Button", L"Avvia Fotoscatto e mostra le opzioni"));
+    const std::wstring finish = StaticTexts(page);
+    EXPECT_EQ(finish.find(L"prossimo accesso") != std::wstring::npos, !untick) << Narrow(finish);
+    HWND run = wizard.Control("Button", L"Avvia Fotoscatto e mostra le opzioni");
+    if (IsChecked(run)) PostMessageA(run, BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsChecked(run); }, 5000));
+    EXPECT_EQ(wizard.Finish(setup), 0u);
+    EXPECT_EQ(ReadSnippingSwitch(), untick ? 1L : 0L);
+    ASSERT_EQ(RunUninstaller("/S"), 0u);
+    ASSERT_TRUE(WaitFor([] { return !Exists(Uninstaller()); }, 30000));
+    EXPECT_EQ(ReadSnippingSwitch(), 1L);
+  }
+}
+
+// Before Windows 10 1809 there is no such switch: no page, and nothing is written.
+TEST_F(Setup, UnderWindows7TheKeyOptionIsHiddenAndTheSwitchUntouched) {
+  SetWineVersion("");
+  SetSnippingSwitch(1);
+  ASSERT_EQ(RunSetup("/S"), 0u);
+  EXPECT_EQ(ReadSnippingSwitch(), 1L);
+  std::string found;
+  EXPECT_FALSE(ReadString(kUninstallKey, "PrintScreenKeyForSnippingFound", found)) << found;
+  ASSERT_EQ(RunUninstaller("/S"), 0u);
+  ASSERT_TRUE(WaitFor([] { return !Exists(Uninstaller()); }, 30000));
+  EXPECT_EQ(ReadSnippingSwitch(), 1L);
+
+  Process setup = Process::Start(Quoted(SetupPath()));
+  Wizard wizard(setup, L"Installazione di Fotoscatto");
+  ASSERT_TRUE(wizard.WaitForPage(L"&Avanti >"));
+  wizard.GoOn();
+  ASSERT_TRUE(wizard.WaitForPage(L"Ins&talla")) << "the folder page follows the welcome at once";
+  wizard.GoOn();
+  ASSERT_TRUE(wizard.WaitForPage(L"&Chiudi"));
+  HWND run = wizard.Control("Button", L"Avvia Fotoscatto e mostra le opzioni");
+  const std::wstring finish = StaticTexts(GetParent(run));
+  EXPECT_EQ(finish.find(L"Stamp"), std::wstring::npos) << "nothing was changed to tell of";
+  if (IsChecked(run)) PostMessageA(run, BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsChecked(run); }, 5000));
+  EXPECT_EQ(wizard.Finish(setup), 0u);
+  EXPECT_EQ(ReadSnippingSwitch(), 1L);
+  SetSnippingSwitch(-1);
+}
+
 TEST(PortableZip, UnpackedAnywhereItsProgramRuns) {
   ASSERT_TRUE(Exists(PortableExe())) << PortableExe();
   Program program("", true, "", PortableExe());

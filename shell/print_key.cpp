@@ -1,0 +1,116 @@
+#include "shell/print_key.h"
+
+#include <shellapi.h>
+
+#include "platform/handles.h"
+#include "shell/tray_balloon.h"
+
+namespace {
+
+constexpr int kHotKeyId = 1;
+constexpr unsigned kRetryMs = 2000;
+
+bool RegisterPrintScreen(HWND window) { return RegisterHotKey(window, kHotKeyId, 0, VK_SNAPSHOT) != FALSE; }
+
+// RtlGetVersion answers with the system's true version. GetVersionEx would answer
+// 6.2 on Windows 10 and 11 to a program whose manifest names no supportedOS, and
+// that would hide the build that decides the Snipping Tool's default.
+void ReadSystemVersion(PrintKeyFindings& findings) {
+  using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  if (!ntdll) return;
+  auto rtlGetVersion = reinterpret_cast<RtlGetVersionFunction>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+  if (!rtlGetVersion) return;
+  OSVERSIONINFOW version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (rtlGetVersion(&version) != 0) return;
+  findings.majorVersion = version.dwMajorVersion;
+  findings.buildNumber = version.dwBuildNumber;
+}
+
+// A value of another type than a DWORD counts as missing, as it does for Windows.
+void ReadSnippingSwitch(PrintKeyFindings& findings) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Keyboard", 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) {
+    return;
+  }
+  RegKey key(opened);
+  DWORD type = 0;
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (RegQueryValueExA(key.Get(), "PrintScreenKeyForSnippingEnabled", nullptr, &type,
+                       reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+      type == REG_DWORD && size == sizeof value) {
+    findings.snippingValuePresent = true;
+    findings.snippingValue = value;
+  }
+}
+
+// Another process's hidden main window of the same class and title as ours.
+bool AnotherCopyRuns(HWND ownMainWindow) {
+  char className[64] = {};
+  char title[64] = {};
+  if (!GetClassNameA(ownMainWindow, className, sizeof className)) return false;
+  GetWindowTextA(ownMainWindow, title, sizeof title);
+  for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, className, title)) != nullptr;) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != GetCurrentProcessId()) return true;
+  }
+  return false;
+}
+
+// Where the system has no handler for the address (Windows 7 and 8, Wine), the
+// flag makes the call fail quietly instead of showing the shell's error box.
+void OpenKeyboardSettings() {
+  SHELLEXECUTEINFOA info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = "open";
+  info.lpFile = "ms-settings:easeofaccess-keyboard";
+  info.nShow = SW_SHOWNORMAL;
+  ShellExecuteExA(&info);
+}
+
+}  // namespace
+
+PrintKeyFindings FindPrintKeyFindings(bool registered, HWND ownMainWindow) {
+  PrintKeyFindings findings;
+  findings.registered = registered;
+  ReadSnippingSwitch(findings);
+  ReadSystemVersion(findings);
+  if (!registered) findings.anotherCopy = AnotherCopyRuns(ownMainWindow);
+  return findings;
+}
+
+PrintKey::~PrintKey() { StopRetrying(); }
+
+void PrintKey::Start(TForm& form, UINT iconId) {
+  form_ = &form;
+  held_ = RegisterPrintScreen(form.Handle());
+  told_ = PrintKeyCauseOf(FindPrintKeyFindings(held_, form.Handle()));
+  if (const wchar_t* text = PrintKeyNoticeText(told_)) ShowWarningBalloon(form.Handle(), iconId, L"Fotoscatto", text);
+  if (!held_) retryTimer_ = form.StartTimer(kRetryMs, [this] { TryAgain(); });
+}
+
+void PrintKey::SettingChanged() {
+  if (form_ && !held_) TryAgain();
+}
+
+void PrintKey::TryAgain() {
+  if (held_ || !form_) return;
+  held_ = RegisterPrintScreen(form_->Handle());
+  if (held_) StopRetrying();
+}
+
+void PrintKey::StopRetrying() {
+  if (retryTimer_ && form_) form_->StopTimer(retryTimer_);
+  retryTimer_ = 0;
+}
+
+bool PrintKey::TrayNotification(LPARAM notification) {
+  if (!IsBalloonNotification(notification)) return false;
+  if (IsBalloonClick(notification) && told_ == PrintKeyCause::SnippingTool) OpenKeyboardSettings();
+  return true;
+}
