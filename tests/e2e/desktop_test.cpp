@@ -344,17 +344,22 @@ TEST_F(OnADesktop, ThePrintKeyWithAnEditorInFrontBringsEveryChooserInFrontWithTh
   Editor editor;
   ASSERT_TRUE(editor.Window()) << "no editor";
   const int captures = CountFromEnvironment("FOTOSCATTO_DESKTOP_CAPTURES", 10);
+  std::vector<std::string> focused;  // the X focus at each press, for a failure's report
   const std::vector<std::string> failures = WatchChoosers(
       program, captures,
       [&] {
         // The X server hands the key to the window with the X focus: the editor's,
         // once the window manager has moved it there.
         XClickAt(ShownAt(editor.Window(), CentreOf(editor.Window())), 1, 1);
+        std::string focus;
         RunUnix("for i in $(seq 200); do xdotool getwindowfocus getwindowname 2>/dev/null | grep -q Notepad && "
-                "break; sleep 0.05; done; xdotool key Print");
+                "break; sleep 0.05; done; xdotool getwindowfocus getwindowname; xdotool key Print",
+                &focus);
+        focused.push_back("press " + std::to_string(focused.size() + 1) + ": " + focus);
       },
       Input::X);
-  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << captures << " choosers:\n" << Joined(failures);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << captures << " choosers:\n"
+                                << Joined(failures) << "the X focus at each press:\n" << Joined(focused);
 }
 
 // The notice that another program holds the Print Screen key showed in Wine's own
