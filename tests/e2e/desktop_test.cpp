@@ -350,12 +350,16 @@ TEST_F(OnADesktop, ThePrintKeyWithAnEditorInFrontBringsEveryChooserInFrontWithTh
       [&] {
         // The X server hands the key to the window with the X focus: the editor's,
         // once the window manager has moved it there.
-        XClickAt(ShownAt(editor.Window(), CentreOf(editor.Window())), 1, 1);
+        const POINT at = ShownAt(editor.Window(), CentreOf(editor.Window()));
+        const std::string click = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1";
         std::string focus;
-        RunUnix("for i in $(seq 200); do xdotool getwindowfocus getwindowname 2>/dev/null | grep -q Notepad && "
-                "break; sleep 0.05; done; xdotool getwindowfocus getwindowname; xdotool key Print",
+        // A click the window manager took for itself is clicked again, as a user would.
+        RunUnix("{ for try in 1 2 3 4 5; do " + click +
+                    "; for i in $(seq 40); do xdotool getwindowfocus getwindowname 2>/dev/null | grep -q Notepad && "
+                    "break 2; sleep 0.05; done; done; xdotool getwindowfocus getwindowname; xdotool key Print; }",
                 &focus);
         focused.push_back("press " + std::to_string(focused.size() + 1) + ": " + focus);
+        if (focus.find("Notepad") == std::string::npos) SaveScreenshot("print-key-unfocused");
       },
       Input::X);
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << captures << " choosers:\n"
