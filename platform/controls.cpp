@@ -156,6 +156,18 @@ void TLabel::SetCaption(const std::string& caption) {
   if (window_) SetWindowTextA(window_, Caption.c_str());
 }
 
+int TLabel::WrappedTextHeight() const {
+  if (!WordWrap || !window_ || Caption.empty()) return 0;
+  WindowDc dc(window_);
+  if (!dc) return 0;
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(window_, WM_GETFONT, 0, 0));
+  const SelectionGuard selected(dc.Get(), font ? font : GetStockObject(SYSTEM_FONT));
+  // Measured as the static control draws an SS_LEFT text.
+  RECT r = {0, 0, Width, 0};
+  DrawTextA(dc.Get(), Caption.c_str(), -1, &r, DT_WORDBREAK | DT_EXPANDTABS | DT_CALCRECT);
+  return r.bottom;
+}
+
 // TBevel
 
 void TBevel::ReadLayout(const LayoutNode& node) {
@@ -165,4 +177,13 @@ void TBevel::ReadLayout(const LayoutNode& node) {
 
 void TBevel::CreateHandle(ControlParent& parent) {
   window_ = CreateChild("STATIC", "", SS_ETCHEDHORZ, Left, Top + Height - 2, Width, 2, parent);
+}
+
+void TBevel::SetBounds(int left, int top, int width, int height) {
+  // The window is only the line, along the bottom of the bounds.
+  const HWND line = window_;
+  window_ = nullptr;
+  TControl::SetBounds(left, top, width, height);
+  window_ = line;
+  if (window_) MoveWindow(window_, Left, Top + Height - 2, Width, 2, TRUE);
 }

@@ -79,6 +79,9 @@ class TLabel : public TControl {
   void ReadLayout(const LayoutNode& node) override;
   void CreateHandle(ControlParent& parent) override;
   void SetCaption(const std::string& caption);
+  // The height the word-wrapped caption needs at the label's width, in the font
+  // its window was given; 0 for a label that does not wrap or has no window.
+  int WrappedTextHeight() const;
 };
 
 // A bevel drawn as one etched line along the bottom of its bounds.
@@ -86,6 +89,7 @@ class TBevel : public TControl {
  public:
   void ReadLayout(const LayoutNode& node) override;
   void CreateHandle(ControlParent& parent) override;
+  void SetBounds(int left, int top, int width, int height) override;
 };
 
 // A font from a layout: FontName and FontHeight (negative: character height).

@@ -103,7 +103,17 @@ HWND ModalWindow() {
 bool BringModalWindowForward() {
   HWND window = ModalWindow();
   if (!window) return false;
-  // Raised first: a window that is still the active one may lie under others.
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  if (GetForegroundWindow() != window) {
+    // A window manager can minimise the window without the system knowing (Wine
+    // keeps it shown), and Wine asks it for no activation: the window comes back
+    // raised but without the keyboard. A window shown afresh is one the window
+    // manager maps in front and focuses. One that is still the foreground window
+    // is left mapped: hiding it would hand the X focus to the root window.
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // Raised too: a window that is still the foreground one may lie under others.
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   TakeForeground(window);
   return true;

@@ -59,7 +59,8 @@ class ModalWindowScope {
 // The innermost modal window of the program if it can take the activation (not
 // the notice); null when none holds the program.
 HWND ModalWindow();
-// Brings that window to the front with the focus; false when there is none.
+// Brings that window to the front with the focus, restored if it was minimised;
+// false when there is none.
 bool BringModalWindowForward();
 
 // A popup menu closes on a click elsewhere only when its owner window is the

@@ -19,6 +19,34 @@ void TForm::ShowException() noexcept {
   }
 }
 
+void TForm::FitWrappedLabels() {
+  // The layout's sizes fit the fonts it names. Where the system gave a wider one
+  // (a machine without MS Sans Serif), a wrapped label grows until its whole
+  // text shows, what lies below it moves down and the form grows by as much.
+  int grown = 0;
+  for (const auto& c : components_) {
+    auto* label = dynamic_cast<TLabel*>(c.get());
+    if (!label || label->Parent != this || !label->Visible()) continue;
+    const int more = label->WrappedTextHeight() - label->Height;
+    if (more <= 0) continue;
+    const int bottom = label->Top + label->Height;
+    for (const auto& other : components_) {
+      auto* control = dynamic_cast<TControl*>(other.get());
+      if (!control || control == label || control->Parent != this) continue;
+      const bool across = control->Left < label->Left + label->Width && label->Left < control->Left + control->Width;
+      if (across && control->Top > label->Top && control->Top + control->Height > bottom) {
+        control->SetBounds(control->Left, control->Top + more, control->Width, control->Height);
+      }
+    }
+    label->SetBounds(label->Left, label->Top, label->Width, label->Height + more);
+    grown += more;
+  }
+  if (grown == 0) return;
+  ClientHeight += grown;
+  const SIZE outer = OuterSize();
+  SetBounds(Left, Top, outer.cx, outer.cy);
+}
+
 void TForm::BeforeDestruction() noexcept {
   if (destroying_) return;
   destroying_ = true;

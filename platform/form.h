@@ -146,6 +146,7 @@ class TForm : public TComponent,
   void CreateControlsOn(ControlParent& parent);
   void CreateFormWindow();
   SIZE OuterSize() const;  // from the client size
+  void FitWrappedLabels();
   void PaintBorderStrip(HWND window);
   void HideHints();
   void PlaceOnFirstShow();

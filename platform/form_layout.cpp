@@ -134,6 +134,8 @@ void TForm::Load(FormHost& host) {
       ShowException();
     }
   }
+  // After OnCreate, which may set the captions.
+  FitWrappedLabels();
 }
 
 void TForm::ReadFormLayout(const LayoutNode& node) {

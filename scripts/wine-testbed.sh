@@ -11,6 +11,8 @@
 # openbox-tint2, xfce, icewm, fluxbox) and tells the command its window manager in
 # FOTOSCATTO_WINDOW_MANAGER; FOTOSCATTO_WINDOW_MANAGER=openbox alone runs openbox
 # alone, as before.
+# FOTOSCATTO_WINE_FONTS=none takes Wine's own fonts out of the copy, as a prefix
+# made by the installer on this machine lacks them.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -33,6 +35,11 @@ if [ -n "$base" ]; then
   cp -a "$base" "$prefix_dir" || exit 1
   # Debian's wineserver names its socket folder here; the copy gets one of its own.
   rm -f "$prefix_dir/wineserver"
+  if [ "${FOTOSCATTO_WINE_FONTS:-}" = none ]; then
+    for font in /usr/share/wine/fonts/*; do
+      rm -f "$prefix_dir/drive_c/windows/Fonts/$(basename "$font")"
+    done
+  fi
 fi
 
 # Xvfb picks a free display itself and says which: two test beds started at the

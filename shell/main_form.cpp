@@ -113,6 +113,9 @@ LRESULT TMainForm::WMTrayNotify(WPARAM, LPARAM lParam) {
     if (IsIconClick(lParam)) BringModalWindowForward();
     return 0;
   }
+  // So does a click while a capture's own window (the chooser, the save dialog)
+  // is up: the user may have minimised it, and it has no taskbar entry.
+  if (lParam == WM_LBUTTONDOWN && BringModalWindowForward()) return 0;
   POINT cursor = {};
   GetCursorPos(&cursor);
   if (lParam == WM_LBUTTONDBLCLK) {

@@ -1,0 +1,196 @@
+// The about box's hints as the user sees them: the real pointer rests on each
+// click area, moved through the X server, and the X server's own picture of the
+// hint is read (Wine's copy of the screen can differ from it).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/driver/driver.h"
+
+using namespace e2e;
+
+namespace {
+
+struct Area {
+  const char* name;
+  int left, top, width, height;
+  const char* hint;
+};
+
+// The click areas of each page, in client coordinates, in the order the pointer visits them.
+const Area kItalianPage[] = {
+    {"lnkURLGrandeIT", 666, 7, 80, 537, "Clicca qui per visitare il nostro sito"},
+    {"lnkURLPiccoloIT", 557, 462, 91, 16, "Clicca qui per visitare il nostro sito"},
+    {"lnkEnglish", 43, 129, 44, 30, "Click here to read this page in english"},
+};
+const Area kEnglishPage[] = {
+    {"lnkURLPiccoloEN", 539, 496, 91, 16, "Click here to visit our site"},
+    {"lnkURLGrandeEN", 666, 7, 80, 537, "Click here to visit our site"},
+    {"lnkItaliano", 43, 90, 44, 30, "Clicca qui per leggere questa pagina in italiano"},
+};
+
+// What the X server shows in a rectangle of the screen: how many of its pixels
+// are light (a hint's background) and how many dark (its text, or a black bar).
+struct XPicture {
+  int light = 0, dark = 0, total = 0;
+  // A light background with text drawn on it.
+  bool LightWithText() const { return total > 0 && light * 10 >= total * 6 && dark * 200 >= total; }
+  std::string Describe() const {
+    return std::to_string(light) + " light and " + std::to_string(dark) + " dark of " + std::to_string(total) +
+           " pixels";
+  }
+};
+
+XPicture XPictureOf(const RECT& r) {
+  XPicture picture;
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return picture;
+  const std::string file = ScratchDir() + "\\hint-on-screen.rgb";
+  DeleteFileA(file.c_str());
+  const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(r.left) + "+" +
+                           std::to_string(r.top);
+  if (RunUnix("xwd -root -silent | convert xwd:- -crop " + crop + " +repage -depth 8 rgb:'" + UnixPath(file) + "'") !=
+      0) {
+    return picture;
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() != static_cast<std::size_t>(width) * height * 3) return picture;
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    const int r8 = bytes[i], g8 = bytes[i + 1], b8 = bytes[i + 2];
+    picture.light += std::min(r8, std::min(g8, b8)) >= 170;
+    picture.dark += std::max(r8, std::max(g8, b8)) < 90;
+    ++picture.total;
+  }
+  return picture;
+}
+
+// The real pointer comes to rest at a point: two moves a pixel apart, through the X server.
+void RestPointer(POINT at) {
+  RunUnix("xdotool mousemove " + std::to_string(at.x - 1) + " " + std::to_string(at.y) + " sleep 0.05 mousemove " +
+          std::to_string(at.x) + " " + std::to_string(at.y));
+}
+
+// A visible hint window of a process, or null.
+HWND ShownTooltipOf(DWORD pid) {
+  for (HWND w = FindWindowA("tooltips_class32", nullptr); w; w = FindWindowExA(nullptr, w, "tooltips_class32", nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == pid && IsWindowVisible(w)) return w;
+  }
+  return nullptr;
+}
+
+// Rests the pointer at a point until a hint of the process shows there with the
+// text wanted (any text when null); the hint, or null. Every move starts the
+// tooltip's pause again, so the pointer stays put while it waits.
+HWND RestUntilHint(POINT at, DWORD pid, const char* text) {
+  HWND tip = nullptr;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    RestPointer(at);
+    if (WaitFor(
+            [&] {
+              tip = ShownTooltipOf(pid);
+              return tip && (!text || WindowText(tip) == text);
+            },
+            3000)) {
+      return tip;
+    }
+  }
+  return nullptr;
+}
+
+// The X picture of a hint once it has shown and the pointer has rested 0.8 s.
+XPicture RestedHint(HWND tip) {
+  Pump(800);
+  RECT r;
+  GetWindowRect(tip, &r);
+  return XPictureOf(r);
+}
+
+// The hint lies wholly on the window beneath it.
+bool WhollyOn(HWND tip, HWND window) {
+  RECT t, w;
+  GetWindowRect(tip, &t);
+  GetWindowRect(window, &w);
+  return t.left >= w.left && t.top >= w.top && t.right <= w.right && t.bottom <= w.bottom;
+}
+
+// What this machine's Wine shows of the system's tooltip in a program that does
+// nothing else (bare_tooltip.cpp): whether it draws it at all.
+XPicture BareTooltip() {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  std::string line = "\"" + std::string(FOTOSCATTO_BARE_TOOLTIP) + "\"";
+  XPicture picture;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    return picture;
+  }
+  HWND window = nullptr;
+  WaitFor([&] { return (window = FindWindowA("BareTooltipHost", nullptr)) != nullptr && IsWindowVisible(window); });
+  if (window) {
+    POINT at = {100, 50};
+    ClientToScreen(window, &at);
+    if (HWND tip = RestUntilHint(at, info.dwProcessId, nullptr)) picture = RestedHint(tip);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+  }
+  if (WaitForSingleObject(info.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 0);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return picture;
+}
+
+// With the real pointer at rest, the flag's hint (and once the small web link's)
+// showed as a solid black bar on the X server, while Wine's own copy of the
+// screen had its text on white.
+TEST(AboutHintsOnScreen, EveryHintOfBothPagesShowsItsTextOnALightBackground) {
+  const XPicture bare = BareTooltip();
+  ASSERT_GT(bare.total, 0) << "the bare tooltip program showed no tooltip";
+  // Known behaviour of this Wine (8.0) on Xvfb: a tooltip that lies wholly on
+  // another window of the program stays a black bar on the X server, its text
+  // only in Wine's own copy of the screen; bare_tooltip.cpp shows it with
+  // nothing of the program's. One that reaches past the window beneath draws.
+  // Where the bare one draws, every hint of the program must draw too; where it
+  // does not, those wholly on the box look as it does, and the others draw.
+  const bool wineDrawsTooltips = bare.LightWithText();
+  std::printf("[ hints    ] a bare tooltip on this X server: %s (%s)\n",
+              wineDrawsTooltips ? "drawn" : "not drawn, Wine's known fault", bare.Describe().c_str());
+  DeleteSettingsKey();
+  Program program("start");
+  HWND options = program.WaitForWindow("TfrOpzioni", "Opzioni Fotoscatto");
+  ASSERT_TRUE(options);
+  ClickButton(options, "Annulla");
+  HWND box = program.WaitForWindow("TAboutForm");
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(program.WaitUntilInFront(box));
+  for (const auto* page : {&kItalianPage, &kEnglishPage}) {
+    for (const Area& area : *page) {
+      SCOPED_TRACE(area.name);
+      POINT at = {area.left + area.width / 2, area.top + area.height / 2};
+      ClientToScreen(box, &at);
+      HWND tip = RestUntilHint(at, program.Pid(), area.hint);
+      ASSERT_TRUE(tip) << "no hint \"" << area.hint << "\"";
+      const XPicture shown = RestedHint(tip);
+      if (wineDrawsTooltips || !WhollyOn(tip, box)) {
+        EXPECT_TRUE(shown.LightWithText()) << shown.Describe();
+      } else {
+        EXPECT_FALSE(shown.LightWithText()) << "drawn, where a bare tooltip is not: " << shown.Describe();
+      }
+      std::printf("[ hints    ] %s: %s, %s\n", area.name, WhollyOn(tip, box) ? "wholly on the box" : "past its edge",
+                  shown.Describe().c_str());
+    }
+    // The flag of the page, the last area visited, turns it.
+    RunUnix("xdotool click 1");
+  }
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return program.FindWindowOf("TAboutForm") == nullptr; }, 5000));
+  DeleteSettingsKey();
+}
+
+}  // namespace
