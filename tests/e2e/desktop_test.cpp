@@ -100,8 +100,11 @@ class LeastTrayProgram {
     if (WaitForSingleObject(info_.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(info_.hProcess, 1);
     CloseHandle(info_.hThread);
     CloseHandle(info_.hProcess);
-    // The next case's program must be the only icon in the tray.
+    // The next case's program must be the only icon in the tray, and the panel done
+    // with laying it out: xfce4-panel's notification area was seen to let go of the
+    // tray when the next icon came at once.
     WaitFor([] { return ShownTrayIcons().docked.empty(); });
+    Pump(1000);
   }
   LeastTrayProgram(const LeastTrayProgram&) = delete;
   LeastTrayProgram& operator=(const LeastTrayProgram&) = delete;
