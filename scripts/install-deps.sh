@@ -16,6 +16,7 @@ packages=(
   xdotool imagemagick x11-utils x11-xserver-utils x11-apps poppler-utils python3 libxfixes3
   cups printer-driver-cups-pdf libcups2:i386
   openbox
+  tint2 xfwm4 xfce4-panel xfconf dbus-daemon dbus-bin icewm fluxbox
   clang libclang-rt-14-dev
   nsis
 )

@@ -4,8 +4,9 @@
 # with --printer, its own scheduler with the PDF printer; without it, no printer
 # at all. Entries in their own test beds can run side by side: they share no hot
 # key, clipboard, registry, screen, file or printer.
-# Usage: wine-test-entry.sh [--printer] [--stderr-log] [--openbox] [--no-wine-fonts] TESTBED_DIR BASE_PREFIX COMMAND...
-# --openbox runs openbox on the test bed's display (see wine-testbed.sh).
+# Usage: wine-test-entry.sh [--printer] [--stderr-log] [--openbox | --desktop NAME] [--no-wine-fonts] TESTBED_DIR BASE_PREFIX COMMAND...
+# --openbox runs openbox alone on the test bed's display, --desktop NAME a whole
+# desktop with a panel and its tray (see wine-testbed.sh and desktop.sh).
 # --no-wine-fonts takes Wine's own fonts out of the prefix's copy.
 # --stderr-log sends the command's standard error (where Wine writes the traces of
 # the programs it starts) to TESTBED_DIR/stderr.log, which FOTOSCATTO_STDERR_LOG names.
@@ -17,7 +18,8 @@ while :; do
   case "${1:-}" in
     --printer) printer=1; shift ;;
     --stderr-log) stderr_log=1; shift ;;
-    --openbox) export FOTOSCATTO_WINDOW_MANAGER=openbox; shift ;;
+    --openbox) export FOTOSCATTO_DESKTOP=openbox; shift ;;
+    --desktop) export FOTOSCATTO_DESKTOP=$2; shift 2 ;;
     --no-wine-fonts) export FOTOSCATTO_WINE_FONTS=none; shift ;;
     *) break ;;
   esac

@@ -7,10 +7,14 @@
 # fresh copy of BASE_PREFIX, one that an earlier run made: copying is much faster
 # than a wineboot, and nothing of an earlier run is left in the copy.
 # FOTOSCATTO_SCREEN sets the display's size (WIDTHxHEIGHT, 1280x1024 by default).
-# FOTOSCATTO_WINDOW_MANAGER=openbox runs openbox on the display, as a desktop would.
+# FOTOSCATTO_DESKTOP=NAME runs a desktop on the display (scripts/desktop.sh: openbox,
+# openbox-tint2, xfce, icewm, fluxbox) and tells the command its window manager in
+# FOTOSCATTO_WINDOW_MANAGER; FOTOSCATTO_WINDOW_MANAGER=openbox alone runs openbox
+# alone, as before.
 # FOTOSCATTO_WINE_FONTS=none takes Wine's own fonts out of the copy, as a prefix
 # made by the installer on this machine lacks them.
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 base=""
 if [ "${1:-}" = --copy-of ]; then
@@ -50,33 +54,36 @@ rm -f "$display_file"
 [ "$display" != ":" ] || { echo "wine-testbed: Xvfb did not start" >&2; kill "$xvfb_pid" 2>/dev/null; exit 1; }
 export DISPLAY=$display WINEPREFIX=$prefix_dir WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-wm_pid=
 wm_dir=
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
-  [ -z "$wm_pid" ] || { kill "$wm_pid" >/dev/null 2>&1; wait "$wm_pid" 2>/dev/null; }
-  [ -z "$wm_dir" ] || rm -rf "$wm_dir"
+  if [ -n "$wm_dir" ]; then
+    # What desktop.sh started, by its process ids.
+    while read -r pid; do kill "$pid" >/dev/null 2>&1; done <"$wm_dir/pids"
+    for _ in $(seq 1 40); do
+      alive=0
+      while read -r pid; do kill -0 "$pid" 2>/dev/null && alive=1; done <"$wm_dir/pids"
+      [ $alive -eq 1 ] || break
+      sleep 0.05
+    done
+    rm -rf "$wm_dir"
+  fi
   kill "$xvfb_pid" >/dev/null 2>&1 || true
   wait "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 
-if [ "${FOTOSCATTO_WINDOW_MANAGER:-}" = openbox ]; then
-  # Debian's configuration without its Print binding, which would hand the Print
-  # Screen key to a screenshot tool of openbox's instead of Wine.
+desktop=${FOTOSCATTO_DESKTOP:-}
+[ -n "$desktop" ] || [ "${FOTOSCATTO_WINDOW_MANAGER:-}" != openbox ] || desktop=openbox
+if [ -n "$desktop" ]; then
   wm_dir=$(mktemp -d)
-  python3 - /etc/xdg/openbox/rc.xml "$wm_dir/rc.xml" <<'PY'
-import re, sys
-text = open(sys.argv[1]).read()
-text = re.sub(r'\s*<keybind key="Print">.*?</keybind>', '', text, flags=re.S)
-open(sys.argv[2], 'w').write(text)
-PY
-  openbox --config-file "$wm_dir/rc.xml" >/dev/null 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-  done
+  bash "$here/desktop.sh" "$desktop" "$wm_dir" || exit 1
+  case "$desktop" in
+    openbox*) wm=openbox ;;
+    xfce) wm=xfwm4 ;;
+    *) wm=$desktop ;;
+  esac
+  export FOTOSCATTO_DESKTOP=$desktop FOTOSCATTO_WINDOW_MANAGER=$wm
 fi
 
 if [ "$(cat "$WINEPREFIX/$stamp_name" 2>/dev/null)" != "$wine_version" ]; then
@@ -104,7 +111,7 @@ fi
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 # Under a window manager Wine's windows are managed, as on a desktop.
-if [ -n "$wm_pid" ]; then
+if [ -n "$wm_dir" ]; then
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f </dev/null >/dev/null 2>&1
 fi
 xsetroot -solid '#336699' >/dev/null 2>&1 || true

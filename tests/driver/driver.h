@@ -4,6 +4,7 @@
 // buttons; and reads back the clipboard, files, the registry and the screen.
 
 #include "tests/driver/clipboard.h"
+#include "tests/driver/desktop.h"
 #include "tests/driver/dialogs.h"
 #include "tests/driver/files.h"
 #include "tests/driver/image.h"

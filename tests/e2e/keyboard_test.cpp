@@ -15,52 +15,11 @@
 
 #include "tests/driver/driver.h"
 #include "tests/e2e/foreground_log.h"
+#include "tests/e2e/front_watch.h"
 
 using namespace e2e;
 
 namespace {
-
-constexpr DWORD kWatchMs = 700;
-constexpr DWORD kSampleMs = 5;
-
-int CountFromEnvironment(const char* name, int fallback) {
-  const char* value = std::getenv(name);
-  return value && std::atoi(value) > 0 ? std::atoi(value) : fallback;
-}
-
-// Watches from the moment the window first is in front, for kWatchMs, every
-// kSampleMs: the foreground window is `window`, and the program's focus is on
-// `focus` (anywhere in the window when null). "" when it held at every sample;
-// otherwise what broke, followed by the foreground log around it.
-std::string WatchInFront(const Program& program, const ForegroundLog& log, HWND window, HWND focus) {
-  const DWORD shown = log.Now();
-  std::string broke;
-  DWORD brokeAt = 0;
-  if (!program.WaitUntilInFront(window, 5000)) {
-    broke = "never came to the front with the focus";
-    brokeAt = log.Now();
-  } else {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < kWatchMs) {
-      const HWND foreground = GetForegroundWindow();
-      const HWND now = program.Focus();
-      const bool focused = focus ? now == focus : now && (now == window || IsChild(window, now));
-      if (foreground != window || !focused) {
-        char what[160];
-        std::snprintf(what, sizeof what, "lost it %lu ms after it came to the front",
-                      static_cast<unsigned long>(GetTickCount() - start));
-        broke = what;
-        brokeAt = log.Now();
-        break;
-      }
-      Sleep(kSampleMs);
-    }
-  }
-  if (broke.empty()) return "";
-  Pump(1000);  // what followed belongs in the log too
-  return broke + "; the foreground, from 2 s before it showed:\n" +
-         log.Between(shown > 2000 ? shown - 2000 : 0, brokeAt + 1000);
-}
 
 // Characters as the keyboard's input to the focused window, whatever the layout.
 void TypeText(const std::string& text) {
@@ -78,27 +37,7 @@ void TypeText(const std::string& text) {
   Pump(100);
 }
 
-HWND Button(HWND dialog, const char* caption) { return ChildWithText(dialog, "Button", caption); }
-
 bool IsFramed(HWND button) { return (GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
-
-bool Hidden(HWND window, DWORD timeoutMs = 5000) {
-  return WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
-}
-
-// The centre of a window on the screen.
-POINT CentreOf(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-// A real press of the mouse through the X server, where the user would click.
-bool XClick(POINT at, int clicks) {
-  const std::string command = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                              " click --repeat " + std::to_string(clicks) + " --delay 80 1";
-  return RunUnix(command) == 0;
-}
 
 // The program's icon in the tray window that Wine shows without a panel: the
 // first icon sits 9 pixels in from its left edge.
@@ -107,102 +46,6 @@ POINT TrayIcon() {
   RECT r = {3, 22, 163, 42};
   if (tray) GetWindowRect(tray, &r);
   return {r.left + 9, (r.top + r.bottom) / 2};
-}
-
-// Another program the user types in: Wine's notepad, in front from its start.
-class Editor {
- public:
-  Editor() {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    char line[] = "notepad.exe";
-    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) return;
-    WaitForInputIdle(info_.hProcess, 10000);
-    WaitFor([&] { return (window_ = FindWindowOf("Notepad")) != nullptr; });
-    if (!window_) return;
-    edit_ = FindWindowExA(window_, nullptr, "Edit", nullptr);
-    // Clear of the tray window in the top left corner, which the tests click.
-    SetWindowPos(window_, nullptr, 300, 500, 500, 300, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  ~Editor() {
-    if (info_.hProcess) {
-      TerminateProcess(info_.hProcess, 0);
-      WaitForSingleObject(info_.hProcess, 5000);
-      CloseHandle(info_.hThread);
-      CloseHandle(info_.hProcess);
-    }
-  }
-  Editor(const Editor&) = delete;
-  Editor& operator=(const Editor&) = delete;
-
-  HWND Window() const { return window_; }
-  std::string Text() const { return edit_ ? WindowText(edit_) : ""; }
-  void Clear() const { SendMessageA(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("")); }
-  // The user comes back to the editor and clicks into it.
-  bool ToFront() const {
-    if (!window_) return false;
-    SetForegroundWindow(window_);
-    return WaitFor([&] { return GetForegroundWindow() == window_; }, 5000);
-  }
-
- private:
-  HWND FindWindowOf(const char* className) const {
-    HWND found = nullptr;
-    for (HWND w = FindWindowA(className, nullptr); w; w = FindWindowExA(nullptr, w, className, nullptr)) {
-      DWORD pid = 0;
-      GetWindowThreadProcessId(w, &pid);
-      if (pid == info_.dwProcessId && IsWindowVisible(w)) found = w;
-    }
-    return found;
-  }
-  PROCESS_INFORMATION info_ = {};
-  HWND window_ = nullptr;
-  HWND edit_ = nullptr;
-};
-
-// Closes the chooser as the user would, by Esc or by a click on "Annulla"; a
-// chooser that lost the keyboard takes neither, and is then closed for the next
-// capture through its button's message. False in that case.
-bool CloseChooser(HWND chooser, bool byEscape) {
-  if (byEscape) {
-    PressKey(VK_ESCAPE);
-  } else if (HWND cancel = Button(chooser, "Annulla")) {
-    const POINT at = CentreOf(cancel);
-    ClickMouse(MouseButton::Left, at.x, at.y);
-  }
-  if (Hidden(chooser, 3000)) return true;
-  ClickButton(chooser, "Annulla");
-  Hidden(chooser);
-  return false;
-}
-
-// Captures one after another, each started by `press`, each chooser watched and
-// then closed by Esc and by "Annulla" in turn. The report of each chooser that did
-// not stay in front, or took no key or click to close.
-std::vector<std::string> WatchChoosers(const Program& program, int captures, const std::function<void()>& press) {
-  ForegroundLog log;
-  std::vector<std::string> failures;
-  for (int i = 1; i <= captures; ++i) {
-    press();
-    HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
-    if (!chooser) {
-      failures.push_back("capture " + std::to_string(i) + ": no chooser");
-      break;
-    }
-    std::string broke = WatchInFront(program, log, chooser, Button(chooser, "&Stampante"));
-    const bool closed = CloseChooser(chooser, i % 2 == 1);
-    if (broke.empty() && !closed) broke = "took no key or click to close";
-    if (!broke.empty()) failures.push_back("capture " + std::to_string(i) + ": " + broke);
-  }
-  std::printf("[ watch    ] %d of %d choosers stayed in front with the focus\n",
-              captures - static_cast<int>(failures.size()), captures);
-  return failures;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& line : lines) all += line + "\n";
-  return all;
 }
 
 class KeyboardStays : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/driver/driver.h"
 
@@ -54,9 +55,12 @@ bool XClick(POINT at, int clicks) {
 
 bool XKey(const char* key) { return RunUnix(std::string("xdotool key ") + key) == 0; }
 
-// The program's icon in the tray window that Wine shows where no panel takes it:
-// the first icon sits 9 pixels in from its left edge.
+// The program's icon: docked in the panel's tray on a desktop, otherwise in the
+// tray window that Wine shows, where the first icon sits 9 pixels in from its left
+// edge.
 POINT TrayIcon() {
+  const std::vector<RECT> docked = ShownTrayIcons().docked;
+  if (docked.size() == 1) return CentreOf(docked[0]);
   HWND tray = FindWindowA(nullptr, "Wine System Tray");
   RECT r = {3, 22, 163, 42};
   if (tray) GetWindowRect(tray, &r);

@@ -1,0 +1,29 @@
+#!/usr/bin/env python3
+"""Exits 0 and prints the window that owns the system tray selection of screen 0
+(_NET_SYSTEM_TRAY_S0), the panel's tray that icons dock in; exits 1 when none does."""
+import ctypes
+import sys
+
+
+def main():
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetSelectionOwner.restype = ctypes.c_ulong
+    x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        return 1
+    owner = x11.XGetSelectionOwner(display, x11.XInternAtom(display, b"_NET_SYSTEM_TRAY_S0", 0))
+    x11.XCloseDisplay(display)
+    if not owner:
+        return 1
+    print(hex(owner))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
