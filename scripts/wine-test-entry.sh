@@ -28,7 +28,7 @@ testbed=$(realpath -m "$1") base=$(realpath -m "$2"); shift 2
 
 rm -rf "$testbed"
 mkdir -p "$testbed/scratch"
-export FOTOSCATTO_SCRATCH="Z:$testbed/scratch"
+export FOTOSCATTO_SCRATCH="Z:$testbed/scratch" FOTOSCATTO_DESKTOP_LOGS="$testbed/desktop"
 if [ $stderr_log -eq 1 ]; then
   export FOTOSCATTO_STDERR_LOG="Z:$testbed/stderr.log"
   set -- bash -c 'exec "$@" 2>"$0"' "$testbed/stderr.log" "$@"

@@ -7,6 +7,7 @@
 # fresh copy of BASE_PREFIX, one that an earlier run made: copying is much faster
 # than a wineboot, and nothing of an earlier run is left in the copy.
 # FOTOSCATTO_SCREEN sets the display's size (WIDTHxHEIGHT, 1280x1024 by default).
+# FOTOSCATTO_DESKTOP_LOGS=DIR keeps the desktop's logs there when it stops.
 # FOTOSCATTO_DESKTOP=NAME runs a desktop on the display (scripts/desktop.sh: openbox,
 # openbox-tint2, xfce, icewm, fluxbox) and tells the command its window manager in
 # FOTOSCATTO_WINDOW_MANAGER; FOTOSCATTO_WINDOW_MANAGER=openbox alone runs openbox
@@ -66,6 +67,11 @@ cleanup() {
       [ $alive -eq 1 ] || break
       sleep 0.05
     done
+    # The desktop's own logs (the window manager's, the panel's) stay where the
+    # caller asks, to show what a desktop did when an entry failed there.
+    if [ -n "${FOTOSCATTO_DESKTOP_LOGS:-}" ]; then
+      mkdir -p "$FOTOSCATTO_DESKTOP_LOGS" && cp "$wm_dir"/*.log "$FOTOSCATTO_DESKTOP_LOGS/" 2>/dev/null
+    fi
     rm -rf "$wm_dir"
   fi
   kill "$xvfb_pid" >/dev/null 2>&1 || true

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -126,13 +127,31 @@ class Notepad {
   Notepad& operator=(const Notepad&) = delete;
 
   // The user clicks into it: it is in front with the keys, also for the X server.
-  bool ToFront() const {
-    if (!window_) return false;
+  // "" when it is, otherwise what the system and the X server show.
+  std::string ToFront() const {
+    if (!window_) return "no editor";
     RECT r;
     GetWindowRect(window_, &r);
-    XClick({(r.left + r.right) / 2, r.bottom - 40}, 1);
     const unsigned long x = XWindowOf(window_);
-    return WaitFor([&] { return GetForegroundWindow() == window_ && XFocus() == x; }, 5000);
+    auto inFront = [&] { return WaitFor([&] { return GetForegroundWindow() == window_ && XFocus() == x; }, 2000); };
+    for (int click = 1; click <= 2; ++click) {
+      XClick({(r.left + r.right) / 2, r.bottom - 40}, 1);
+      if (inFront()) {
+        if (click > 1) std::printf("[ desktop ] the editor took the keyboard at click %d\n", click);
+        return "";
+      }
+    }
+    RunUnix("xdotool windowactivate " + std::to_string(x));
+    if (inFront()) {
+      std::printf("[ desktop ] the editor took the keyboard when activated through the window manager\n");
+      return "";
+    }
+    std::string under;
+    RunUnix("xdotool getmouselocation", &under);
+    return "foreground " + std::to_string(reinterpret_cast<ULONG_PTR>(GetForegroundWindow())) + " (the editor is " +
+           std::to_string(reinterpret_cast<ULONG_PTR>(window_)) + "), X focus on " + std::to_string(XFocus()) +
+           " (the editor is " + std::to_string(x) + "), clicked at " + std::to_string((r.left + r.right) / 2) + "," +
+           std::to_string(r.bottom - 40) + ", pointer over " + under + ", " + XState(x);
   }
 
  private:
@@ -155,7 +174,7 @@ TEST(BuriedWindowFocus, ATrayClickGivesTheBuriedAboutBoxTheKeyboard) {
   Notepad editor;
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round) + ", window manager \"" + WindowManager() + "\"");
-    ASSERT_TRUE(editor.ToFront()) << "the editor did not come in front";
+    ASSERT_EQ(editor.ToFront(), "") << "the editor did not come in front";
     ASSERT_TRUE(XClick(TrayIcon(), 1));
     EXPECT_EQ(WatchInFront(program, box), "");
   }
