@@ -159,8 +159,14 @@ TEST(AboutHintsOnScreen, EveryHintOfBothPagesShowsItsTextOnALightBackground) {
   // black bar on the X server, its text only in Wine's own copy of the screen;
   // bare_tooltip.cpp shows it with nothing of the program's. The program's
   // hints must draw whatever it shows.
-  const XPicture bare = BareTooltip();
-  ASSERT_GT(bare.total, 0) << "the bare tooltip program showed no tooltip";
+  XPicture bare = BareTooltip();
+  // As a desktop starts (seen on xfce, about 1 entry in 6) the bare program's
+  // tooltip may not show to its first pointer rests: that program is started again.
+  if (bare.total == 0) {
+    std::printf("[ hints    ] the bare tooltip program showed no tooltip; started again\n");
+    bare = BareTooltip();
+  }
+  ASSERT_GT(bare.total, 0) << "the bare tooltip program showed no tooltip, twice";
   std::printf("[ hints    ] a bare tooltip on this X server: %s (%s)\n",
               bare.LightWithText() ? "drawn" : "not drawn, Wine's known fault", bare.Describe().c_str());
   DeleteSettingsKey();

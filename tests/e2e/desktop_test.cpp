@@ -357,12 +357,24 @@ TEST_F(OnADesktop, ThePrintKeyWithAnEditorInFrontBringsEveryChooserInFrontWithTh
         const std::string click = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1";
         std::string focus;
         // A click the window manager took for itself is clicked again, as a user would.
+        // Known on icewm, and of the editor (Wine's notepad), not the program: while
+        // icewm keeps the keyboard on its own window ("IceTopWin"), clicks into the
+        // editor make it Wine's foreground window and leave the keyboard where it
+        // was. Then the editor alone is given the X focus, and the record says so.
+        const std::string editorX =
+            std::to_string(reinterpret_cast<ULONG_PTR>(GetPropA(editor.Window(), "__wine_x11_whole_window")));
         RunUnix("{ for try in 1 2 3 4 5; do " + click +
                     "; for i in $(seq 40); do xdotool getwindowfocus getwindowname 2>/dev/null | grep -q Notepad && "
-                    "break 2; sleep 0.05; done; done; xdotool getwindowfocus getwindowname; xdotool key Print; }",
+                    "break 2; sleep 0.05; done; done; xdotool getwindowfocus getwindowname 2>/dev/null | grep -q Notepad "
+                    "|| { echo '(the clicks left the keyboard on' $(xdotool getwindowfocus getwindowname 2>/dev/null)'; "
+                    "the editor given it through the X server)'; xdotool windowfocus --sync " + editorX +
+                    "; sleep 0.1; }; xdotool getwindowfocus getwindowname; xdotool key Print; }",
                 &focus);
         focused.push_back("press " + std::to_string(focused.size() + 1) + ": " + focus);
         if (focus.find("Notepad") == std::string::npos) SaveScreenshot("print-key-unfocused");
+        if (focus.find("through the X server") != std::string::npos) {
+          std::printf("[ desktop  ] press %zu: %s", focused.size(), focus.c_str());
+        }
       },
       Input::X);
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << captures << " choosers:\n"

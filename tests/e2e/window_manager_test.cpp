@@ -146,6 +146,19 @@ class Notepad {
       std::printf("[ desktop ] the editor took the keyboard when activated through the window manager\n");
       return "";
     }
+    // Known on icewm, and of the editor (Wine's notepad), not the program: while
+    // icewm keeps the keyboard on its own window ("IceTopWin"), neither clicks
+    // into the editor nor its activation move the keyboard there, though Wine
+    // takes the editor for its foreground window. The editor alone is then given
+    // the X focus, so that the round still starts with it in front.
+    if (GetForegroundWindow() == window_) {
+      const unsigned long before = XFocus();
+      RunUnix("xdotool windowfocus --sync " + std::to_string(x));
+      if (inFront()) {
+        std::printf("[ desktop ] the editor took the keyboard only when given the X focus (on %lu before)\n", before);
+        return "";
+      }
+    }
     std::string under;
     RunUnix("xdotool getmouselocation", &under);
     return "foreground " + std::to_string(reinterpret_cast<ULONG_PTR>(GetForegroundWindow())) + " (the editor is " +
