@@ -246,10 +246,24 @@ def add_round(result, row, figures):
 
 
 def note_load(result):
-    """The machine's load average (1 minute) as a round starts: on a shared
-    machine, what the other processes asked of it while that round ran."""
+    """The machine's load average (1 minute) as a round starts, and its processor
+    counters (/proc/stat), so that the table can give the share of the processors'
+    time a virtual machine's host took for itself ("steal") during each round: on a
+    shared machine, what the others asked of it while that round ran."""
     with open("/proc/loadavg") as f:
         result.setdefault("round_load", []).append(float(f.read().split()[0]))
+    with open("/proc/stat") as f:
+        result.setdefault("round_cpu", []).append([int(n) for n in f.readline().split()[1:]])
+
+
+def steal_shares(samples):
+    """The steal share between each sample and the next (user, nice, system, idle,
+    iowait, irq, softirq, steal: the first eight counters)."""
+    shares = []
+    for a, b in zip(samples, samples[1:]):
+        delta = [y - x for x, y in zip(a[:8], b[:8])]
+        shares.append(delta[7] / sum(delta) if sum(delta) else 0.0)
+    return shares
 
 
 def grabs(d, kept, result):
@@ -306,6 +320,7 @@ def desk():
         note_load(result)
         grabs(d, kept, result)
         startup(result, mapped)
+    note_load(result)
     kept.close()
     d.close()
     for name in mapped:
@@ -368,6 +383,7 @@ def uhd():
         add_round(result, "new_memory", {"new_ms": [a["new_ms"] for a, _ in pages],
                                          "again_ms": [b["again_ms"] for _, b in pages]})
         add_round(result, "print", alternate(PRINT_RUNS, lambda: driver("print"), lambda: driver("printref")))
+    note_load(result)
     kept.close()
     d.close()
     for name in ("bench-replaced.bmp", "floor-replaced.bmp"):
@@ -567,9 +583,16 @@ def table():
               (", stripped" if run["exe_stripped"] else ", NOT stripped"), "1 MiB", f"{size / 1048576:.2f}",
               "<= 1.0, stripped", run["exe_stripped"] and size <= 1024 * 1024)
 
-    loads = [f"{name} {', '.join(f'{x:.1f}' for x in data[name]['round_load'])}"
-             for name in ("desk", "uhd") if "round_load" in data.get(name, {})]
-    lines = ([f"Load average (1 minute) as each round started: {'; '.join(loads)}", ""] if loads else [])
+    loads = []
+    for name in ("desk", "uhd"):
+        run = data.get(name, {})
+        if "round_load" in run:
+            each = [f"{x:.1f}" for x in run["round_load"][:ROUNDS]]
+            if "round_cpu" in run:
+                each = [f"{x} ({100 * s:.0f} % stolen)" for x, s in zip(each, steal_shares(run["round_cpu"]))]
+            loads.append(f"{name} {', '.join(each)}")
+    lines = ([f"Load average (1 minute) as each round started, and the share of the processors' time the virtual "
+              f"machine's host took during the round: {'; '.join(loads)}", ""] if loads else [])
     lines += ["| What | Fotoscatto | Reference | Ratio | Rounds, lowest to highest | Target | Met |",
              "|---|---|---|---|---|---|---|"]
     lines += ["| " + " | ".join(str(c) for c in r) + " |" for r in rows]
