@@ -32,7 +32,14 @@ DRIVER = os.path.join(BUILD, "tools", "bench", "bench_driver.exe")
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
 # Pairs in each round.
 RUNS = int(os.environ.get("BENCH_RUNS", "15"))
-STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "15"))
+# Rows whose per-pair ratios spread widely get more pairs, so that a round's
+# median moves by less than the 10 % that marks a row unstable: a new xwd process
+# takes 50 or 130 ms at 4K by whether the X server could stream its 33 MB answer
+# or had to buffer it (a client that was not reading yet), and a write's time
+# moves with the file system's new pages.
+XWD_RUNS = int(os.environ.get("BENCH_XWD_RUNS", "60"))
+WRITE_RUNS = int(os.environ.get("BENCH_WRITE_RUNS", "45"))
+STARTUP_RUNS = int(os.environ.get("BENCH_STARTUP_RUNS", "24"))
 MEMORY_RUNS = int(os.environ.get("BENCH_MEMORY_RUNS", "3"))
 PRINT_RUNS = int(os.environ.get("BENCH_PRINT_RUNS", "2"))
 UNSTABLE = 1.10
@@ -238,12 +245,33 @@ def add_round(result, row, figures):
     result.setdefault(row, []).append(figures)
 
 
+def note_load(result):
+    """The machine's load average (1 minute) as a round starts, and its processor
+    counters (/proc/stat), so that the table can give the share of the processors'
+    time a virtual machine's host took for itself ("steal") during each round: on a
+    shared machine, what the others asked of it while that round ran."""
+    with open("/proc/loadavg") as f:
+        result.setdefault("round_load", []).append(float(f.read().split()[0]))
+    with open("/proc/stat") as f:
+        result.setdefault("round_cpu", []).append([int(n) for n in f.readline().split()[1:]])
+
+
+def steal_shares(samples):
+    """The steal share between each sample and the next (user, nice, system, idle,
+    iowait, irq, softirq, steal: the first eight counters)."""
+    shares = []
+    for a, b in zip(samples, samples[1:]):
+        delta = [y - x for x, y in zip(a[:8], b[:8])]
+        shares.append(delta[7] / sum(delta) if sum(delta) else 0.0)
+    return shares
+
+
 def grabs(d, kept, result):
     """One round of: the grab beside its floor, beside xwd, and beside the memory's
     own limit; then the grab's parts, for where its time goes."""
     add_round(result, "grab_floor", alternate(RUNS, lambda: d("grab"), lambda: d("floorgrab")))
-    add_round(result, "grab_xwd", alternate(RUNS, lambda: d("grab"), xwd))
-    add_round(result, "floor_xwd", alternate(RUNS, lambda: d("floorgrab"), xwd))
+    add_round(result, "grab_xwd", alternate(XWD_RUNS, lambda: d("grab"), xwd))
+    add_round(result, "floor_xwd", alternate(XWD_RUNS, lambda: d("floorgrab"), xwd))
     add_round(result, "grab_memcpy", alternate(RUNS, lambda: d("grab"), lambda: d("memcpy")))
     add_round(result, "grab_parts", alternate(RUNS, lambda: d("grab"), lambda: d("floorgrab"), lambda: d("setsize"),
                                               lambda: d("bands")))
@@ -289,8 +317,10 @@ def desk():
     result["screen"] = d("screen")
     mapped = {name: set() for name in ("fotoscatto", "bare", "bare_com")}
     for _ in range(ROUNDS):
+        note_load(result)
         grabs(d, kept, result)
         startup(result, mapped)
+    note_load(result)
     kept.close()
     d.close()
     for name in mapped:
@@ -341,17 +371,19 @@ def uhd():
     result["screen"] = d("screen")
     folder = windows_path(OUT)
     for _ in range(ROUNDS):
+        note_load(result)
         grabs(d, kept, result)
-        add_round(result, "save_floor", alternate(RUNS, lambda: d(f"grabsave {folder}"),
+        add_round(result, "save_floor", alternate(WRITE_RUNS, lambda: d(f"grabsave {folder}"),
                                                   lambda: d(f"floorsave {folder}")))
-        add_round(result, "save_floor_replace", alternate(RUNS, lambda: d(f"grabsave {folder} replace"),
+        add_round(result, "save_floor_replace", alternate(WRITE_RUNS, lambda: d(f"grabsave {folder} replace"),
                                                           lambda: d(f"floorsave {folder} replace")))
-        add_round(result, "save_xwd", alternate(RUNS, lambda: d(f"grabsave {folder}"),
+        add_round(result, "save_xwd", alternate(XWD_RUNS, lambda: d(f"grabsave {folder}"),
                                                 lambda: xwd(os.path.join(OUT, "xwd.out"))))
         pages = [new_memory() for _ in range(RUNS)]
         add_round(result, "new_memory", {"new_ms": [a["new_ms"] for a, _ in pages],
                                          "again_ms": [b["again_ms"] for _, b in pages]})
         add_round(result, "print", alternate(PRINT_RUNS, lambda: driver("print"), lambda: driver("printref")))
+    note_load(result)
     kept.close()
     d.close()
     for name in ("bench-replaced.bmp", "floor-replaced.bmp"):
@@ -551,7 +583,17 @@ def table():
               (", stripped" if run["exe_stripped"] else ", NOT stripped"), "1 MiB", f"{size / 1048576:.2f}",
               "<= 1.0, stripped", run["exe_stripped"] and size <= 1024 * 1024)
 
-    lines = ["| What | Fotoscatto | Reference | Ratio | Rounds, lowest to highest | Target | Met |",
+    loads = []
+    for name in ("desk", "uhd"):
+        run = data.get(name, {})
+        if "round_load" in run:
+            each = [f"{x:.1f}" for x in run["round_load"][:ROUNDS]]
+            if "round_cpu" in run:
+                each = [f"{x} ({100 * s:.0f} % stolen)" for x, s in zip(each, steal_shares(run["round_cpu"]))]
+            loads.append(f"{name} {', '.join(each)}")
+    lines = ([f"Load average (1 minute) as each round started, and the share of the processors' time the virtual "
+              f"machine's host took during the round: {'; '.join(loads)}", ""] if loads else [])
+    lines += ["| What | Fotoscatto | Reference | Ratio | Rounds, lowest to highest | Target | Met |",
              "|---|---|---|---|---|---|---|"]
     lines += ["| " + " | ".join(str(c) for c in r) + " |" for r in rows]
     return "\n".join(lines)

@@ -6,9 +6,10 @@
 # lowest and highest round beside it, and marks a row with a target whose rounds
 # differ by more than 10 % unstable.
 # Not part of the test command: it takes about ten minutes after the build.
-# BENCH_ROUNDS (3), and the pairs in each round, BENCH_RUNS (15, the grabs and
-# writes), BENCH_STARTUP_RUNS (15), BENCH_MEMORY_RUNS (3), BENCH_PRINT_RUNS (2),
-# and BENCH_IDLE_SECONDS (60) change its length.
+# BENCH_ROUNDS (3), and the pairs in each round, BENCH_RUNS (15, the grabs),
+# BENCH_XWD_RUNS (60, against xwd), BENCH_WRITE_RUNS (45, the BMP writes),
+# BENCH_STARTUP_RUNS (24), BENCH_MEMORY_RUNS (3), BENCH_PRINT_RUNS (2), and
+# BENCH_IDLE_SECONDS (60) change its length.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,7 +28,8 @@ FOTOSCATTO_SCREEN=3840x2160 bash scripts/cups-testbed.sh bash scripts/wine-testb
 
 echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $load_before before and" \
   "$(cut -d' ' -f1-3 /proc/loadavg) after, $(wine --version 2>/dev/null), ${BENCH_ROUNDS:-3} rounds of" \
-  "${BENCH_RUNS:-15} interleaved pairs per grab and write figure, ${BENCH_STARTUP_RUNS:-15} per start-up figure," \
+  "${BENCH_RUNS:-15} interleaved pairs per grab figure, ${BENCH_XWD_RUNS:-60} per figure against xwd," \
+  "${BENCH_WRITE_RUNS:-45} per write figure, ${BENCH_STARTUP_RUNS:-24} per start-up figure," \
   "${BENCH_MEMORY_RUNS:-3} per memory figure, ${BENCH_PRINT_RUNS:-2} per print figure"
 echo
 python3 scripts/bench.py table
