@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/driver/process.h"
+#include "tests/e2e/editor.h"
 #include "tests/e2e/foreground_log.h"
 
 namespace e2e {
@@ -29,27 +30,6 @@ POINT CentreOf(HWND window);  // the centre of a window on the screen
 
 // A real press of the left button through the X server, where the user would click.
 bool XClick(POINT at, int clicks);
-
-// Another program the user types in: Wine's notepad, in front from its start.
-class Editor {
- public:
-  Editor();
-  ~Editor();
-  Editor(const Editor&) = delete;
-  Editor& operator=(const Editor&) = delete;
-
-  HWND Window() const { return window_; }
-  std::string Text() const;
-  void Clear() const;
-  // The user comes back to the editor and clicks into it.
-  bool ToFront() const;
-
- private:
-  HWND FindWindowOf(const char* className) const;
-  PROCESS_INFORMATION info_ = {};
-  HWND window_ = nullptr;
-  HWND edit_ = nullptr;
-};
 
 // How the user closes the chooser: through Wine's input (SendInput) or through the
 // X server (xdotool), as a desktop's user does.

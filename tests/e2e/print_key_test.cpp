@@ -11,6 +11,7 @@
 
 #include "support/program_names.h"
 #include "tests/driver/driver.h"
+#include "tests/e2e/editor.h"
 #include "tests/printer_presence.h"
 
 using namespace e2e;
@@ -58,43 +59,6 @@ class PrintKeyBase : public ::testing::Test {
 
 class PrintKeyTaken : public PrintKeyBase {};
 
-// The program the user works in: Wine's notepad, started by the test and so in
-// front from its start.
-class Notepad {
- public:
-  Notepad() {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    char line[] = "notepad.exe";
-    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) return;
-    WaitForInputIdle(info_.hProcess, 10000);
-    WaitFor([&] {
-      for (HWND w = FindWindowA("Notepad", nullptr); w; w = FindWindowExA(nullptr, w, "Notepad", nullptr)) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == info_.dwProcessId && IsWindowVisible(w)) window_ = w;
-      }
-      return window_ != nullptr;
-    });
-    if (window_) edit_ = FindWindowExA(window_, nullptr, "Edit", nullptr);
-  }
-  ~Notepad() {
-    if (!info_.hProcess) return;
-    TerminateProcess(info_.hProcess, 0);
-    WaitForSingleObject(info_.hProcess, 5000);
-    CloseHandle(info_.hThread);
-    CloseHandle(info_.hProcess);
-  }
-  Notepad(const Notepad&) = delete;
-  Notepad& operator=(const Notepad&) = delete;
-  HWND Window() const { return window_; }
-  std::string Text() const { return edit_ ? WindowText(edit_) : ""; }
-
- private:
-  PROCESS_INFORMATION info_ = {};
-  HWND window_ = nullptr;
-  HWND edit_ = nullptr;
-};
 class SnippingSwitch : public PrintKeyBase {};
 class PrintKeyUnderAWindowManager : public PrintKeyBase {};
 
@@ -136,7 +100,7 @@ TEST_F(PrintKeyTaken, HeldAtStartTheBalloonSaysSoTheKeyGoesToTheHolderAndTheIcon
 static void WatchTheBalloonLeaveTheKeyboard(int runs) {
   KeyHolder holder;
   ASSERT_TRUE(holder.Holds());
-  Notepad editor;
+  Editor editor;  // started by the test, and so in front from its start
   ASSERT_TRUE(editor.Window());
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == editor.Window(); }, 5000));
   std::string typed;

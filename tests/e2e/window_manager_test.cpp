@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/driver/driver.h"
+#include "tests/e2e/editor.h"
 
 using namespace e2e;
 
@@ -95,82 +96,48 @@ std::string WatchInFront(const Program& program, HWND window) {
   return "";
 }
 
-// Another program the user works in, in front of the program's windows.
-class Notepad {
- public:
-  Notepad() {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    char line[] = "notepad.exe";
-    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) return;
-    WaitForInputIdle(info_.hProcess, 10000);
-    WaitFor([&] {
-      for (HWND w = FindWindowA("Notepad", nullptr); w; w = FindWindowExA(nullptr, w, "Notepad", nullptr)) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == info_.dwProcessId && IsWindowVisible(w)) window_ = w;
-      }
-      return window_ != nullptr;
-    });
-    // Clear of the tray window in the top left corner, which the tests click, and
-    // reaching below the about box, where the user clicks into it.
-    if (window_) SetWindowPos(window_, nullptr, 300, 500, 500, 480, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  ~Notepad() {
-    if (!info_.hProcess) return;
-    TerminateProcess(info_.hProcess, 0);
-    WaitForSingleObject(info_.hProcess, 5000);
-    CloseHandle(info_.hThread);
-    CloseHandle(info_.hProcess);
-  }
-  Notepad(const Notepad&) = delete;
-  Notepad& operator=(const Notepad&) = delete;
-
-  // The user clicks into it: it is in front with the keys, also for the X server.
-  // "" when it is, otherwise what the system and the X server show.
-  std::string ToFront() const {
-    if (!window_) return "no editor";
-    RECT r;
-    GetWindowRect(window_, &r);
-    const unsigned long x = XWindowOf(window_);
-    auto inFront = [&] { return WaitFor([&] { return GetForegroundWindow() == window_ && XFocus() == x; }, 2000); };
-    for (int click = 1; click <= 2; ++click) {
-      XClick({(r.left + r.right) / 2, r.bottom - 40}, 1);
-      if (inFront()) {
-        if (click > 1) std::printf("[ desktop ] the editor took the keyboard at click %d\n", click);
-        return "";
-      }
-    }
-    RunUnix("xdotool windowactivate " + std::to_string(x));
+// The user clicks into the editor (reaching below the about box): it is in front
+// with the keys, also for the X server. "" when it is, otherwise what the
+// system and the X server show.
+std::string ClickIntoEditor(const Editor& editor) {
+  const HWND window = editor.Window();
+  if (!window) return "no editor";
+  RECT r;
+  GetWindowRect(window, &r);
+  const unsigned long x = XWindowOf(window);
+  auto inFront = [&] { return WaitFor([&] { return GetForegroundWindow() == window && XFocus() == x; }, 2000); };
+  for (int click = 1; click <= 2; ++click) {
+    XClick({(r.left + r.right) / 2, r.bottom - 40}, 1);
     if (inFront()) {
-      std::printf("[ desktop ] the editor took the keyboard when activated through the window manager\n");
+      if (click > 1) std::printf("[ desktop ] the editor took the keyboard at click %d\n", click);
       return "";
     }
-    // Known on icewm, and of the editor (Wine's notepad), not the program: while
-    // icewm keeps the keyboard on its own window ("IceTopWin"), neither clicks
-    // into the editor nor its activation move the keyboard there, though Wine
-    // takes the editor for its foreground window. The editor alone is then given
-    // the X focus, so that the round still starts with it in front.
-    if (GetForegroundWindow() == window_) {
-      const unsigned long before = XFocus();
-      RunUnix("xdotool windowfocus --sync " + std::to_string(x));
-      if (inFront()) {
-        std::printf("[ desktop ] the editor took the keyboard only when given the X focus (on %lu before)\n", before);
-        return "";
-      }
-    }
-    std::string under;
-    RunUnix("xdotool getmouselocation", &under);
-    return "foreground " + std::to_string(reinterpret_cast<ULONG_PTR>(GetForegroundWindow())) + " (the editor is " +
-           std::to_string(reinterpret_cast<ULONG_PTR>(window_)) + "), X focus on " + std::to_string(XFocus()) +
-           " (the editor is " + std::to_string(x) + "), clicked at " + std::to_string((r.left + r.right) / 2) + "," +
-           std::to_string(r.bottom - 40) + ", pointer over " + under + ", " + XState(x);
   }
-
- private:
-  PROCESS_INFORMATION info_ = {};
-  HWND window_ = nullptr;
-};
+  RunUnix("xdotool windowactivate " + std::to_string(x));
+  if (inFront()) {
+    std::printf("[ desktop ] the editor took the keyboard when activated through the window manager\n");
+    return "";
+  }
+  // Known on icewm, and of the editor (Wine's notepad), not the program: while
+  // icewm keeps the keyboard on its own window ("IceTopWin"), neither clicks
+  // into the editor nor its activation move the keyboard there, though Wine
+  // takes the editor for its foreground window. The editor alone is then given
+  // the X focus, so that the round still starts with it in front.
+  if (GetForegroundWindow() == window) {
+    const unsigned long before = XFocus();
+    RunUnix("xdotool windowfocus --sync " + std::to_string(x));
+    if (inFront()) {
+      std::printf("[ desktop ] the editor took the keyboard only when given the X focus (on %lu before)\n", before);
+      return "";
+    }
+  }
+  std::string under;
+  RunUnix("xdotool getmouselocation", &under);
+  return "foreground " + std::to_string(reinterpret_cast<ULONG_PTR>(GetForegroundWindow())) + " (the editor is " +
+         std::to_string(reinterpret_cast<ULONG_PTR>(window)) + "), X focus on " + std::to_string(XFocus()) +
+         " (the editor is " + std::to_string(x) + "), clicked at " + std::to_string((r.left + r.right) / 2) + "," +
+         std::to_string(r.bottom - 40) + ", pointer over " + under + ", " + XState(x);
+}
 
 // The about box is no taskbar window and not on top: once another program buried
 // it, a tray click raised it, but under a window manager the keyboard stayed
@@ -184,10 +151,10 @@ TEST(BuriedWindowFocus, ATrayClickGivesTheBuriedAboutBoxTheKeyboard) {
   HWND box = program.WaitForWindow("TAboutForm");
   ASSERT_TRUE(box);
   ASSERT_TRUE(program.WaitUntilInFront(box));
-  Notepad editor;
+  Editor editor(480);
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round) + ", window manager \"" + WindowManager() + "\"");
-    ASSERT_EQ(editor.ToFront(), "") << "the editor did not come in front";
+    ASSERT_EQ(ClickIntoEditor(editor), "") << "the editor did not come in front";
     ASSERT_TRUE(XClick(TrayIcon(), 1));
     EXPECT_EQ(WatchInFront(program, box), "");
   }
