@@ -83,7 +83,7 @@ TEST_F(KeyboardStays, LettersTypedDuringTheNoticeReachTheEditorInFront) {
   ASSERT_TRUE(editor.Window()) << "no editor";
   ForegroundLog log;
   for (const Case& c : cases) {
-    for (int i = 1; i <= c.times; ++i) {
+    for (int i = 1, late = 0; i <= c.times; ++i) {
       SCOPED_TRACE(std::string(c.how) + ", capture " + std::to_string(i));
       editor.Clear();
       ASSERT_TRUE(editor.ToFront());
@@ -96,7 +96,16 @@ TEST_F(KeyboardStays, LettersTypedDuringTheNoticeReachTheEditorInFront) {
         ASSERT_TRUE(XClick(CentreOf(editor.Window()), 1));
       }
       ASSERT_EQ(RunUnix("xdotool type --delay 20 abc"), 0);
-      ASSERT_TRUE(IsWindowVisible(notice)) << "the letters came after the notice; nothing was tested";
+      // On a loaded machine the letters can take longer to start than the notice
+      // stays up (2.5 s); such a capture tests nothing, and is made again.
+      if (!IsWindowVisible(notice) && ++late < 3) {
+        std::printf("[ keyboard ] %s, capture %d: the letters came after the notice; once more\n", c.how, i);
+        if (HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto", 3000)) CloseChooser(chooser, true);
+        WaitFor([&] { return program.FindWindowOf("TFrScegli") == nullptr; }, 5000);
+        --i;
+        continue;
+      }
+      ASSERT_TRUE(IsWindowVisible(notice)) << "the letters came after the notice three times; nothing was tested";
       EXPECT_TRUE(WaitFor([&] { return editor.Text() == "abc"; }, 5000))
           << "the editor holds \"" << editor.Text() << "\"; the foreground:\n"
           << log.Between(log.Now() > 4000 ? log.Now() - 4000 : 0, log.Now());

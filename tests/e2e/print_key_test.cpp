@@ -45,7 +45,7 @@ class PrintKeyBase : public ::testing::Test {
 
   static HWND CaptureToChooser(const Program& program) {
     PressKey(VK_SNAPSHOT);
-    return program.WaitForWindow("TFrScegli", "Fotoscatto", 5000);
+    return program.WaitForWindow("TFrScegli", "Fotoscatto");
   }
   static void CancelChooser(const Program& program, HWND chooser) {
     ClickButton(chooser, "Annulla");
