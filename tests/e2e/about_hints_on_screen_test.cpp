@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -114,6 +115,13 @@ XPicture RestedHint(HWND tip) {
   return XPictureOf(r);
 }
 
+// The hint when it shows just above or below the pointer, otherwise null.
+HWND NearPointer(HWND tip, POINT at) {
+  RECT r;
+  if (!tip || !GetWindowRect(tip, &r)) return nullptr;
+  return std::abs(r.top - at.y) <= 40 || std::abs(r.bottom - at.y) <= 40 ? tip : nullptr;
+}
+
 // The hint lies wholly inside the window's client area.
 bool InsideClientArea(HWND tip, HWND window) {
   RECT t, client;
@@ -182,7 +190,10 @@ TEST(AboutHintsOnScreen, EveryHintOfBothPagesShowsItsTextOnALightBackground) {
       SCOPED_TRACE(area.name);
       POINT at = {area.left + area.width / 2, area.top + area.height / 2};
       ClientToScreen(box, &at);
-      HWND tip = RestUntilHint(at, [&] { return program.FindHint(); }, area.hint);
+      // Two areas share a text: the hint of the one before, still up as the pointer
+      // moves on, is not taken for this area's, which shows by the pointer.
+      HWND tip = RestUntilHint(
+          at, [&] { return NearPointer(program.FindHint(), at); }, area.hint);
       ASSERT_TRUE(tip) << "no hint \"" << area.hint << "\"";
       const XPicture shown = RestedHint(tip);
       EXPECT_TRUE(shown.LightWithText()) << shown.Describe();
