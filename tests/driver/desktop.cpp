@@ -89,9 +89,14 @@ bool PlacedByWine(const RECT& shown) {
   return false;
 }
 
+unsigned long XWindowOf(HWND window) {
+  HWND top = GetAncestor(window, GA_ROOT);
+  return top ? static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(GetPropA(top, "__wine_x11_whole_window"))) : 0;
+}
+
 POINT ShownAt(HWND window, POINT onScreen) {
   HWND top = GetAncestor(window, GA_ROOT);
-  const auto id = reinterpret_cast<UINT_PTR>(GetPropA(top, "__wine_x11_whole_window"));
+  const unsigned long id = XWindowOf(top);
   if (!id) return onScreen;
   std::string info;
   if (RunUnix("xwininfo -id " + std::to_string(id), &info) != 0) return onScreen;

@@ -35,6 +35,10 @@ POINT CentreOf(const RECT& rect);
 std::vector<RECT> WineTrayIconRects();
 bool PlacedByWine(const RECT& shown);
 
+// The X window that Wine made for a window's top-level window (Wine keeps its id
+// in a property of the window), or 0.
+unsigned long XWindowOf(HWND window);
+
 // Where the X server shows a point that Wine places on the screen, in a window of
 // any process. Under some window managers (icewm) Wine's idea of where a framed
 // window lies is off by some pixels from where the X server shows it; a user

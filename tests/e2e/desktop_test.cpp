@@ -361,8 +361,7 @@ TEST_F(OnADesktop, ThePrintKeyWithAnEditorInFrontBringsEveryChooserInFrontWithTh
         // icewm keeps the keyboard on its own window ("IceTopWin"), clicks into the
         // editor make it Wine's foreground window and leave the keyboard where it
         // was. Then the editor alone is given the X focus, and the record says so.
-        const std::string editorX =
-            std::to_string(reinterpret_cast<ULONG_PTR>(GetPropA(editor.Window(), "__wine_x11_whole_window")));
+        const std::string editorX = std::to_string(XWindowOf(editor.Window()));
         RunUnix("{ for try in 1 2 3 4 5; do " + click +
                     "; for i in $(seq 40); do xdotool getwindowfocus getwindowname 2>/dev/null | grep -q Notepad && "
                     "break 2; sleep 0.05; done; done; xdotool getwindowfocus getwindowname 2>/dev/null | grep -q Notepad "

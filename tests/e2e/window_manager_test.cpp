@@ -23,11 +23,6 @@ std::string WindowManager() {
   return name ? name : "";
 }
 
-// The X window that Wine made for a top-level window (a property Wine sets on it).
-unsigned long XWindowOf(HWND window) {
-  return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetPropA(window, "__wine_x11_whole_window")));
-}
-
 // The window that has the X input focus: where the real keys go.
 unsigned long XFocus() {
   std::string out;
