@@ -1,8 +1,11 @@
 #include "capture/screen_capture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/win32/handles.h"
 
 namespace {
 
@@ -17,6 +20,61 @@ namespace {
 // all of it, and so does the system's conversion of it. On Windows the bands are
 // small enough to stay in the processor's cache while they are converted.
 constexpr int kBandBytes = 240 * 1024;
+
+constexpr std::uintptr_t kPageBytes = 4096;
+
+// Faults the new image's pages in on a thread of its own while the screen is
+// read. A whole 4K image is some 6,000 new pages, and the system's conversion
+// into them would otherwise stop at each one; the reads leave time enough for
+// the thread to stay ahead. It goes band by band, in the order of the reads, and
+// writes only the first byte of each page that begins inside a band it has not
+// yet handed on; a band is read only once the thread is past it, so no byte is
+// ever written by both.
+class PageToucher {
+ public:
+  PageToucher(std::uint8_t* bits, std::uint32_t rowBytes, int height, const std::vector<CaptureBand>& bands)
+      : bits_(bits), rowBytes_(rowBytes), height_(height), bands_(bands) {
+    thread_.Reset(CreateThread(nullptr, 64 * 1024, Run, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    if (!thread_) done_.store(bands_.size());  // no thread: the reads fault the pages in themselves
+  }
+  ~PageToucher() {
+    stop_.store(true);
+    if (thread_) WaitForSingleObject(thread_.Get(), INFINITE);
+  }
+  PageToucher(const PageToucher&) = delete;
+  PageToucher& operator=(const PageToucher&) = delete;
+
+  // Returns once band `index` may be read.
+  void WaitPast(std::size_t index) const {
+    while (done_.load(std::memory_order_acquire) <= index) SwitchToThread();
+  }
+
+ private:
+  static DWORD WINAPI Run(void* self) {
+    static_cast<PageToucher*>(self)->TouchAll();
+    return 0;
+  }
+  void TouchAll() {
+    for (std::size_t i = 0; i < bands_.size() && !stop_.load(std::memory_order_relaxed); ++i) {
+      // Rows are stored bottom-up: a band's memory starts at its lowest row.
+      const CaptureBand& band = bands_[i];
+      const auto begin = reinterpret_cast<std::uintptr_t>(bits_) + std::uintptr_t{rowBytes_} * (height_ - band.top - band.rows);
+      const auto end = begin + std::uintptr_t{rowBytes_} * band.rows;
+      for (std::uintptr_t page = (begin + kPageBytes - 1) & ~(kPageBytes - 1); page < end; page += kPageBytes) {
+        *reinterpret_cast<volatile std::uint8_t*>(page) = 0;
+      }
+      done_.store(i + 1, std::memory_order_release);
+    }
+  }
+
+  std::uint8_t* const bits_;
+  const std::uint32_t rowBytes_;
+  const int height_;
+  const std::vector<CaptureBand>& bands_;
+  std::atomic<std::size_t> done_{0};
+  std::atomic<bool> stop_{false};
+  KernelHandle thread_;
+};
 
 }  // namespace
 
@@ -41,9 +99,13 @@ std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height) 
     if (image->Empty() || !screen) return nullptr;
     MemoryDc dc(CreateCompatibleDC(screen.Get()));
     if (!dc) return nullptr;
+    const std::vector<CaptureBand> bands = CaptureBands(width, height);
     {
       SelectionGuard selected(dc.Get(), image->Handle());
-      for (const CaptureBand& band : CaptureBands(width, height)) {
+      PageToucher toucher(image->Bits(), image->RowBytes(), height, bands);  // ends before the image can go
+      for (std::size_t i = 0; i < bands.size(); ++i) {
+        toucher.WaitPast(i);
+        const CaptureBand& band = bands[i];
         if (!BitBlt(dc.Get(), 0, band.top, width, band.rows, screen.Get(), x, y + band.top, SRCCOPY)) return nullptr;
       }
       GdiFlush();
