@@ -5,31 +5,34 @@
 #include <cstdint>
 #include <cstring>
 
+#include "capture/pixel_pack.h"
 #include "platform/win32/handles.h"
 
 namespace {
 
-// The screen is copied straight into the 24-bit image, the system converting
-// each pixel as it copies, in bands of about this many bytes of the screen's own
-// 32-bit format, the first band twice as tall. Wine's X11 driver takes the memory
-// for each read from the C library, whose blocks of this size are new pages on
-// every read (each faulted in on first touch) until it has freed one larger
-// block, up to half a megabyte: then it keeps them on its heap. The taller first
-// band is that block, so every later read reuses the memory of the one before.
-// A whole screen read at once, or in bands of megabytes, pays for new pages for
-// all of it, and so does the system's conversion of it. On Windows the bands are
-// small enough to stay in the processor's cache while they are converted.
+// The screen is read in bands of about this many bytes of its own 32-bit format,
+// the first band twice as tall, each into one small 32-bit bitmap that stays in
+// the processor's cache, and packed from there into the 24-bit image. Wine's X11
+// driver takes the memory for each read from the C library, whose blocks of this
+// size are new pages on every read (each faulted in on first touch) until it has
+// freed one larger block, up to half a megabyte: then it keeps them on its heap.
+// The taller first band is that block, so every later read reuses the memory of
+// the one before. A whole screen read at once, or in bands of megabytes, pays for
+// new pages for all of it. Packing the pixels here rather than letting the system
+// convert them as it copies (a BitBlt straight into the image) writes each word
+// of the image once: at 3840 x 2160 that took 43 ms where the straight copy took
+// 48, and no longer at 1280 x 1024.
 constexpr int kBandBytes = 240 * 1024;
 
 constexpr std::uintptr_t kPageBytes = 4096;
 
 // Faults the new image's pages in on a thread of its own while the screen is
-// read. A whole 4K image is some 6,000 new pages, and the system's conversion
-// into them would otherwise stop at each one; the reads leave time enough for
-// the thread to stay ahead. It goes band by band, in the order of the reads, and
-// writes only the first byte of each page that begins inside a band it has not
-// yet handed on; a band is read only once the thread is past it, so no byte is
-// ever written by both.
+// read. A whole 4K image is some 6,000 new pages, and the packing into them
+// would otherwise stop at each one (about 12 ms of a 4K grab); the reads leave
+// time enough for the thread to stay ahead. It goes band by band, in the order
+// of the reads, and writes only the first byte of each page that begins inside a
+// band it has not yet handed on; a band is packed only once the thread is past
+// it, so no byte is ever written by both.
 class PageToucher {
  public:
   PageToucher(std::uint8_t* bits, std::uint32_t rowBytes, int height, const std::vector<CaptureBand>& bands)
@@ -44,7 +47,7 @@ class PageToucher {
   PageToucher(const PageToucher&) = delete;
   PageToucher& operator=(const PageToucher&) = delete;
 
-  // Returns once band `index` may be read.
+  // Returns once band `index` may be packed into the image.
   void WaitPast(std::size_t index) const {
     while (done_.load(std::memory_order_acquire) <= index) SwitchToThread();
   }
@@ -97,18 +100,24 @@ std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height) 
     auto image = std::make_unique<TBitmap>();
     image->SetSize(width, height, TBitmap::Contents::kUnfilled);  // every pixel comes from the screen
     if (image->Empty() || !screen) return nullptr;
-    MemoryDc dc(CreateCompatibleDC(screen.Get()));
-    if (!dc) return nullptr;
     const std::vector<CaptureBand> bands = CaptureBands(width, height);
-    {
-      SelectionGuard selected(dc.Get(), image->Handle());
-      PageToucher toucher(image->Bits(), image->RowBytes(), height, bands);  // ends before the image can go
-      for (std::size_t i = 0; i < bands.size(); ++i) {
-        toucher.WaitPast(i);
-        const CaptureBand& band = bands[i];
-        if (!BitBlt(dc.Get(), 0, band.top, width, band.rows, screen.Get(), x, y + band.top, SRCCOPY)) return nullptr;
-      }
+    const int bandRows = bands.front().rows;  // the tallest
+    BITMAPINFO bandInfo = TopDown32Info(width, bandRows);
+    void* bandBits = nullptr;
+    BitmapHandle band(CreateDIBSection(nullptr, &bandInfo, DIB_RGB_COLORS, &bandBits, nullptr, 0));
+    MemoryDc dc(CreateCompatibleDC(screen.Get()));
+    if (!band || !bandBits || !dc) return nullptr;
+    SelectionGuard selected(dc.Get(), band.Get());
+    PageToucher toucher(image->Bits(), image->RowBytes(), height, bands);  // ends before the image can go
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+      const CaptureBand& read = bands[i];
+      if (!BitBlt(dc.Get(), 0, 0, width, read.rows, screen.Get(), x, y + read.top, SRCCOPY)) return nullptr;
       GdiFlush();
+      toucher.WaitPast(i);
+      for (int row = 0; row < read.rows; ++row) {
+        const auto* source = static_cast<const std::uint32_t*>(bandBits) + static_cast<std::size_t>(row) * width;
+        PackRowTo24Bits(source, image->Bits() + static_cast<std::size_t>(height - 1 - read.top - row) * image->RowBytes(), width);
+      }
     }
     // The padding of each row is zeroed, as the unfilled image promises nothing of it.
     const std::size_t pixelBytes = 3 * static_cast<std::size_t>(width);

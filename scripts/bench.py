@@ -469,7 +469,7 @@ def table():
         bands = (f"Of the grab, {size}: its reads of the screen, in bands of {p[0]['band_rows'][0]:.0f} rows "
                  f"(the first {p[0].get('first_band_rows', p[0]['band_rows'])[0]:.0f})")
         row(bands, stat_text(p, "bands_ms", "ms", 1), floor, p, "bands_ms", "floorgrab_ms")
-        row(f"Of the grab, {size}: the rest (the conversion to 24 bits, into the image's new pages)",
+        row(f"Of the grab, {size}: the rest (the packing to 24 bits into the image, whose new pages a second thread faults in meanwhile)",
             stat_text(p, "rest_ms", "ms", 1), floor, p, "rest_ms", "floorgrab_ms")
         k = run["grab_heap"]
         row(f"The grab, {size}, with Wine's C library keeping freed memory", stat_text(k, "kept_ms", "ms", 1),
