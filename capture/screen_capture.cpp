@@ -20,8 +20,8 @@ namespace {
 // the one before. A whole screen read at once, or in bands of megabytes, pays for
 // new pages for all of it. Packing the pixels here rather than letting the system
 // convert them as it copies (a BitBlt straight into the image) writes each word
-// of the image once: at 3840 x 2160 that took 43 ms where the straight copy took
-// 48, and no longer at 1280 x 1024.
+// of the image once: at 3840 x 2160 that took 43 ms where the straight copy, its
+// pages faulted in the same way, took 48; at 1280 x 1024 it was no slower.
 constexpr int kBandBytes = 240 * 1024;
 
 constexpr std::uintptr_t kPageBytes = 4096;
@@ -101,6 +101,7 @@ std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height) 
     image->SetSize(width, height, TBitmap::Contents::kUnfilled);  // every pixel comes from the screen
     if (image->Empty() || !screen) return nullptr;
     const std::vector<CaptureBand> bands = CaptureBands(width, height);
+    if (bands.empty()) return nullptr;
     const int bandRows = bands.front().rows;  // the tallest
     BITMAPINFO bandInfo = TopDown32Info(width, bandRows);
     void* bandBits = nullptr;
