@@ -1,5 +1,7 @@
 #include "capture/screen_capture.h"
 
+#include <dwmapi.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -10,10 +12,10 @@
 
 namespace {
 
-// The screen is read in bands of about this many bytes of its own 32-bit format,
-// the first band twice as tall, each into one small 32-bit bitmap that stays in
-// the processor's cache, and packed from there into the 24-bit image. Wine's X11
-// driver takes the memory for each read from the C library, whose blocks of this
+// Where reads cost what they copy, the screen is read in bands of about this many
+// bytes of its own 32-bit format, the first band twice as tall, each into one
+// small 32-bit bitmap that stays in the processor's cache, and packed from there
+// into the 24-bit image. Wine's X11 driver takes the memory for each read from the C library, whose blocks of this
 // size are new pages on every read (each faulted in on first touch) until it has
 // freed one larger block, up to half a megabyte: then it keeps them on its heap.
 // The taller first band is that block, so every later read reuses the memory of
@@ -93,33 +95,64 @@ std::vector<CaptureBand> CaptureBands(int width, int height) {
   return bands;
 }
 
+ScreenReads ScreenReadsHere() {
+  BOOL composed = FALSE;
+  return SUCCEEDED(DwmIsCompositionEnabled(&composed)) && composed ? ScreenReads::kOnce : ScreenReads::kInBands;
+}
+
+namespace {
+
+// One read of the screen straight into the image, the system converting each
+// pixel as it copies.
+bool ReadOnce(HDC screen, int x, int y, TBitmap& image) {
+  MemoryDc dc(CreateCompatibleDC(screen));
+  if (!dc) return false;
+  SelectionGuard selected(dc.Get(), image.Handle());
+  const bool read = BitBlt(dc.Get(), 0, 0, image.Width(), image.Height(), screen, x, y, SRCCOPY);
+  GdiFlush();
+  return read;
+}
+
+bool ReadInBands(HDC screen, int x, int y, TBitmap& image) {
+  const int width = image.Width(), height = image.Height();
+  const std::vector<CaptureBand> bands = CaptureBands(width, height);
+  if (bands.empty()) return false;
+  const int bandRows = bands.front().rows;  // the tallest
+  BITMAPINFO bandInfo = TopDown32Info(width, bandRows);
+  void* bandBits = nullptr;
+  BitmapHandle band(CreateDIBSection(nullptr, &bandInfo, DIB_RGB_COLORS, &bandBits, nullptr, 0));
+  MemoryDc dc(CreateCompatibleDC(screen));
+  if (!band || !bandBits || !dc) return false;
+  SelectionGuard selected(dc.Get(), band.Get());
+  PageToucher toucher(image.Bits(), image.RowBytes(), height, bands);  // ends before the band or the list can go
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    const CaptureBand& read = bands[i];
+    if (!BitBlt(dc.Get(), 0, 0, width, read.rows, screen, x, y + read.top, SRCCOPY)) return false;
+    GdiFlush();
+    toucher.WaitPast(i);
+    for (int row = 0; row < read.rows; ++row) {
+      const auto* source = static_cast<const std::uint32_t*>(bandBits) + static_cast<std::size_t>(row) * width;
+      PackRowTo24Bits(source, image.Bits() + static_cast<std::size_t>(height - 1 - read.top - row) * image.RowBytes(), width);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height) {
+  return CaptureScreenRect(x, y, width, height, ScreenReadsHere());
+}
+
+std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height, ScreenReads reads) {
   HWND desktop = GetDesktopWindow();
   WindowDc screen(desktop);
   try {
     auto image = std::make_unique<TBitmap>();
     image->SetSize(width, height, TBitmap::Contents::kUnfilled);  // every pixel comes from the screen
     if (image->Empty() || !screen) return nullptr;
-    const std::vector<CaptureBand> bands = CaptureBands(width, height);
-    if (bands.empty()) return nullptr;
-    const int bandRows = bands.front().rows;  // the tallest
-    BITMAPINFO bandInfo = TopDown32Info(width, bandRows);
-    void* bandBits = nullptr;
-    BitmapHandle band(CreateDIBSection(nullptr, &bandInfo, DIB_RGB_COLORS, &bandBits, nullptr, 0));
-    MemoryDc dc(CreateCompatibleDC(screen.Get()));
-    if (!band || !bandBits || !dc) return nullptr;
-    SelectionGuard selected(dc.Get(), band.Get());
-    PageToucher toucher(image->Bits(), image->RowBytes(), height, bands);  // ends before the image can go
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-      const CaptureBand& read = bands[i];
-      if (!BitBlt(dc.Get(), 0, 0, width, read.rows, screen.Get(), x, y + read.top, SRCCOPY)) return nullptr;
-      GdiFlush();
-      toucher.WaitPast(i);
-      for (int row = 0; row < read.rows; ++row) {
-        const auto* source = static_cast<const std::uint32_t*>(bandBits) + static_cast<std::size_t>(row) * width;
-        PackRowTo24Bits(source, image->Bits() + static_cast<std::size_t>(height - 1 - read.top - row) * image->RowBytes(), width);
-      }
-    }
+    const bool read = reads == ScreenReads::kOnce ? ReadOnce(screen.Get(), x, y, *image) : ReadInBands(screen.Get(), x, y, *image);
+    if (!read) return nullptr;
     // The padding of each row is zeroed, as the unfilled image promises nothing of it.
     const std::size_t pixelBytes = 3 * static_cast<std::size_t>(width);
     const std::size_t padding = image->RowBytes() - pixelBytes;

@@ -70,24 +70,29 @@ TEST_F(ScreenGrab, CopiesEveryPixelOfTheRectangleIntoA24BitImage) {
       {7, 3, 302, 5},
       {40, 31, 303, 4},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
-    auto image = CaptureScreenRect(c.x, c.y, c.width, c.height);
-    ASSERT_TRUE(image);
-    ASSERT_EQ(image->Width(), c.width);
-    ASSERT_EQ(image->Height(), c.height);
-    int wrong = 0, paddingSet = 0;
-    for (int y = 0; y < c.height; ++y) {
-      const std::uint8_t* row = image->Bits() + static_cast<std::size_t>(c.height - 1 - y) * image->RowBytes();
-      for (int x = 0; x < c.width; ++x) {
-        const std::uint32_t got = row[3 * x + 2] << 16 | row[3 * x + 1] << 8 | row[3 * x];
-        if (got != Expected(c.x + x, c.y + y)) ++wrong;
+  // Both ways of reading the screen: in bands, as here, and at once, as on a
+  // composed desktop.
+  for (const ScreenReads reads : {ScreenReads::kInBands, ScreenReads::kOnce}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (reads == ScreenReads::kOnce ? "at once " : "in bands ") << c.x << "," << c.y
+                                      << " " << c.width << "x" << c.height);
+      auto image = CaptureScreenRect(c.x, c.y, c.width, c.height, reads);
+      ASSERT_TRUE(image);
+      ASSERT_EQ(image->Width(), c.width);
+      ASSERT_EQ(image->Height(), c.height);
+      int wrong = 0, paddingSet = 0;
+      for (int y = 0; y < c.height; ++y) {
+        const std::uint8_t* row = image->Bits() + static_cast<std::size_t>(c.height - 1 - y) * image->RowBytes();
+        for (int x = 0; x < c.width; ++x) {
+          const std::uint32_t got = row[3 * x + 2] << 16 | row[3 * x + 1] << 8 | row[3 * x];
+          if (got != Expected(c.x + x, c.y + y)) ++wrong;
+        }
+        // The padding reaches a saved file: it must hold nothing of the memory's past.
+        for (std::uint32_t i = 3 * c.width; i < image->RowBytes(); ++i) paddingSet += row[i] != 0;
       }
-      // The padding reaches a saved file: it must hold nothing of the memory's past.
-      for (std::uint32_t i = 3 * c.width; i < image->RowBytes(); ++i) paddingSet += row[i] != 0;
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(paddingSet, 0);
     }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(paddingSet, 0);
   }
 }
 
