@@ -162,8 +162,8 @@ def draw(size):
 
 def paint_inside(size, layout, x, y):
     """The colour of a pixel inside the outline."""
-    left, top, right, bottom, _ = layout["body"]
-    hump_left, hump_right, hump_top = layout["hump"]
+    _, top, _, bottom, _ = layout["body"]
+    hump_top = layout["hump"][2]
     flash_left, flash_right, flash_top = layout["flash"]
     width = layout["outline"]
     if y < top + width:
