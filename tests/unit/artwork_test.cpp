@@ -132,8 +132,7 @@ TEST(ShutterSound, IsTwoClicksBetweenSilences) {
   EXPECT_GT(loudest(0.0, 0.1), 60);  // the blades opening
   EXPECT_LT(loudest(0.1, 0.14), loudest(0.0, 0.1) / 3);
   EXPECT_GT(loudest(0.14, 0.3), 60);  // and closing
-  EXPECT_LE(loudest(0.0, 0.005),
-            2);  // no click from the sound card starting or stopping
+  EXPECT_LE(loudest(0.0, 0.005), 2);  // no click from the sound card starting or stopping
   EXPECT_LE(loudest(0.49, 5480.0 / 11025), 2);
 }
 
@@ -163,8 +162,7 @@ TEST(ProgramIcon, HoldsTheSixteenColourPictureAndATrueColourOneForEachSize) {
     EXPECT_TRUE(icon_picture::Opaque(picture, entry.width / 2, entry.height / 2));
     EXPECT_FALSE(icon_picture::Opaque(picture, 0, entry.height - 1)) << "a corner shows the taskbar";
     if (entry.bits == 32) {
-      // Whatever draws the icon by its mask alone sees the same shape as by its
-      // alpha.
+      // Whatever draws the icon by its mask alone sees the shape its alpha gives.
       const std::size_t mask_at = 40 + 4u * entry.width * entry.height;
       const std::size_t stride = (entry.width + 31) / 32 * 4;
       for (int y = 0; y < picture.height; ++y)

@@ -154,11 +154,11 @@ inline bool OnEdge(const Picture& picture, int x, int y) {
                                     Opaque(picture, x, y - 1) && Opaque(picture, x, y + 1));
 }
 
-// Where an edge pixel, or one right inside it, stands out against the
-// background by the contrast asked for, the edge is seen there; the places
-// where none does, as "x,y" texts. So an edge of two tones, a light halo round
-// a dark outline, is seen on a light background by its outline and on a dark
-// one by its halo.
+// Where an edge pixel, or an opaque pixel next to it (the eight round it), stands
+// out against the background by the contrast asked for, the edge is seen there;
+// the places where none does, as "x,y" texts. So an edge of two tones, a light
+// halo round a dark outline, is seen on a light background by its outline and on
+// a dark one by its halo.
 inline std::vector<std::string> UnseenEdge(const Picture& picture, const Rgba& background, double contrast) {
   std::vector<std::string> unseen;
   for (int y = 0; y < picture.height; ++y) {
