@@ -8,6 +8,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
@@ -764,6 +765,74 @@ TEST_F(Setup, EveryPageOfTheUninstallerSpeaksOfUninstalling) {
   EXPECT_FALSE(Exists(InstallDir()));
 }
 
+// The display scale of the programs started from now on; 0 for the default.
+void SetLogPixels(DWORD dpi) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  if (dpi)
+    RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+  else
+    RegDeleteValueA(key, "LogPixels");
+  RegCloseKey(key);
+}
+
+// The columns of a button's face that hold text: dark pixels inside its border.
+std::pair<int, int> InkColumns(const e2e::Image& face) {
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < face.width; ++x)
+    for (int y = 3; y < face.height - 3; ++y) {
+      const std::uint32_t pixel = face.At(x, y);
+      const int luminance = (((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3;
+      if (luminance < 96 && x > 0 && x < face.width - 1) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+  return {first, last};
+}
+
+// Fault caught: the progress page's details button sized for a shorter text than
+// "Visualizza dettagli", which then showed as "isualizza dettagli".
+TEST_F(Setup, TheUninstallersDetailsButtonShowsItsWholeText) {
+  for (DWORD dpi : {96, 144}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    SetLogPixels(dpi);
+    InstallSilently();
+    Process copy = StartUninstaller("");
+    ASSERT_TRUE(copy);
+    Wizard wizard(copy, L"Disinstallazione di Fotoscatto");
+    ASSERT_TRUE(wizard.WaitForPage(L"&Disinstalla"));
+    wizard.GoOn();
+    ASSERT_TRUE(wizard.WaitForPage(L"&Fine"));
+    HWND button = wizard.Control("Button", L"Visualizza &dettagli");
+    ASSERT_TRUE(button) << "the button's text, read from the window";
+    ASSERT_TRUE(IsWindowVisible(button));
+    RECT rect{};
+    GetWindowRect(button, &rect);
+    std::pair<int, int> ink{-1, -1};
+    e2e::Image face;
+    // Painted once the page has come: the text is there when its columns are.
+    WaitFor(
+        [&] {
+          face = e2e::CaptureScreen(rect);
+          ink = InkColumns(face);
+          return ink.first >= 0 && ink.second - ink.first > 40;
+        },
+        5000);
+    ASSERT_GE(ink.first, 0) << "no text on the button";
+    // A clear column or two between the border and the text on either side: a
+    // text cut at an edge, or a letter lost there, leaves none.
+    EXPECT_GE(ink.first, 3) << "the text's first column, in a button " << face.width << " px wide";
+    EXPECT_LE(ink.second, face.width - 4) << "the text's last column, in a button " << face.width << " px wide";
+    EXPECT_EQ(wizard.Finish(copy), 0u);
+    ASSERT_TRUE(WaitFor([] { return !SetupRunning(); }, 30000));
+  }
+  SetLogPixels(0);
+}
+
 // The finish page offers the program with its options; where the installer has
 // already started the new copy in place of a running one, it offers no second one.
 TEST_F(Setup, TheWizardInstallsAndItsFinishPageOffersToStartTheProgramWithItsOptions) {
@@ -918,6 +987,39 @@ TEST_F(PrintKeySetup, UninstallLeavesASwitchThatWasChangedSinceTheInstall) {
     ASSERT_EQ(RunUninstaller("/S"), 0u);
     ASSERT_TRUE(WaitFor([] { return !Exists(Uninstaller()); }, 30000));
     EXPECT_EQ(ReadSnippingSwitch(), c.changedTo);
+  }
+}
+
+// The uninstaller's details name the switch when they put it back, and only then.
+TEST_F(PrintKeySetup, TheUninstallersDetailsSayWhenTheSwitchWasPutBack) {
+  const std::wstring restored = L"Ripristino impostazione di Windows: tasto Stamp come prima dell'installazione";
+  struct Case {
+    long found, changedTo;
+    bool putBack;
+  } cases[] = {{1, 0, true}, {-1, 0, true}, {0, 0, false}, {1, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("found ") + FoundText(c.found) + ", at uninstall " + std::to_string(c.changedTo));
+    SetSnippingSwitch(c.found);
+    ASSERT_EQ(RunSetup("/S"), 0u);
+    SetSnippingSwitch(c.changedTo);
+    Process copy = StartUninstaller("");
+    ASSERT_TRUE(copy);
+    Wizard wizard(copy, L"Disinstallazione di Fotoscatto");
+    ASSERT_TRUE(wizard.WaitForPage(L"&Disinstalla"));
+    wizard.GoOn();
+    // The header changes last, once the work and its closing line are done.
+    HWND header = GetDlgItem(wizard.Window(), kHeaderTitle);
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(WaitFor([&] { return WideText(header) == L"Disinstallazione completata"; }, 30000));
+    HWND details = wizard.Control(WC_LISTVIEWA, L"");
+    ASSERT_TRUE(details);
+    const std::vector<std::wstring> lines = ListViewLines(details);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), restored), c.putBack ? 1 : 0);
+    EXPECT_EQ(lines.back(), L"Disinstallazione completata");
+    EXPECT_EQ(wizard.Finish(copy), 0u);
+    ASSERT_TRUE(WaitFor([] { return !SetupRunning(); }, 30000));
+    EXPECT_EQ(ReadSnippingSwitch(), c.putBack ? c.found : c.changedTo);
   }
 }
 
