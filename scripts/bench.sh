@@ -11,11 +11,10 @@
 # BENCH_STARTUP_RUNS (24), BENCH_MEMORY_RUNS (3), BENCH_PRINT_RUNS (2), and
 # BENCH_IDLE_SECONDS (60) change its length.
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+source "$(dirname "$0")/lib.sh"
 
-bash scripts/install-deps.sh || exit 1
-FOTOSCATTO_WERROR=ON bash scripts/build.sh >build/bench-build.log 2>&1 || { tail -n 40 build/bench-build.log; echo "build failed"; exit 1; }
+install_deps || exit 1
+FOTOSCATTO_WERROR=ON build_logged bench || exit 1
 rm -rf build/bench && mkdir -p build/bench
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
