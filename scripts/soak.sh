@@ -5,7 +5,8 @@
 # which needs root or sudo; without it that case is skipped and says so).
 # Not part of the test command: it takes about 25 minutes, in a Wine prefix of
 # its own (build/soak-wineprefix), so it can run beside the tests.
-# FOTOSCATTO_SOAK_CAPTURES (200) sets the length of the capture runs.
+# FOTOSCATTO_SOAK_CAPTURES (200) sets the length of the capture runs, at least 40
+# (the warm-up of 20 and as many again).
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 
