@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An entry that runs past its time limit leaves nothing of its own behind: its
-# Xvfb, its desktop (openbox and tint2), its programs under Wine and its Wine
-# server all end with it. The entry's command starts notepad, writes down what
+# Xvfb, its desktop (openbox and tint2), its printer's scheduler, its programs
+# under Wine and its Wine server all end with it. The entry's command starts notepad, writes down what
 # runs, then ignores TERM and hangs. If the entry itself did not end in time,
 # the test kills its script alone, as ctest does at its --timeout.
 # Usage: entry_time_limit_test.sh BASE_PREFIX SCRATCH_DIR
@@ -28,13 +28,14 @@ group=$(ps -o pgid= -p $$ | tr -d ' ')
     echo "$pid $(ps -o comm= -p "$pid")"
   done
 } | sort -u -k1,1n >"$0.partial"
+dirname "$CUPS_SERVER" >"$0.scheduler"
 mv "$0.partial" "$0"
 sleep 600
 SH
 
 # setsid: the entry's processes are told from the test's own by their group.
 FOTOSCATTO_ENTRY_TIME_LIMIT=10 timeout --foreground -s KILL 60 setsid \
-  bash "$root/scripts/wine-test-entry.sh" --desktop openbox-tint2 "$scratch/bed" "$base" \
+  bash "$root/scripts/wine-test-entry.sh" --printer --desktop openbox-tint2 "$scratch/bed" "$base" \
   bash -c "$command" "$record" >"$scratch/entry.log" 2>&1
 status=$?
 echo "the entry ended with $status"
@@ -49,7 +50,7 @@ for _ in $(seq 1 40); do
   sleep 0.05
 done
 failures=0
-for wanted in Xvfb openbox tint2 wineserver notepad.exe explorer.exe; do
+for wanted in Xvfb openbox tint2 cupsd wineserver notepad.exe explorer.exe; do
   grep -q " $wanted" "$record" || { echo "FAIL: no $wanted among the entry's processes"; failures=$((failures + 1)); }
 done
 while read -r pid name; do
@@ -61,5 +62,13 @@ while read -r pid name; do
     echo "ok   $name ($pid) ended"
   fi
 done <"$record"
+scheduler=$(cat "$record.scheduler")
+if [ -e "$scheduler" ]; then
+  echo "FAIL: the scheduler's folder $scheduler outlived the entry"
+  failures=$((failures + 1))
+  rm -rf "$scheduler"
+else
+  echo "ok   the scheduler's folder is gone"
+fi
 WINEPREFIX="$scratch/bed/prefix" wineserver -k >/dev/null 2>&1
 exit $((failures > 0))
