@@ -3,7 +3,8 @@
 
     bench.py desk   on a 1280x1024 test bed: grab, start-up, idle footprint
     bench.py uhd    on a 3840x2160 test bed with the PDF printer: grab, BMP write, print
-    bench.py table  prints the table of both (from build/bench/*.json)
+    bench.py table [DOC]  prints the table of both (from build/bench/*.json) and
+                    puts it in DOC (docs/performance.md) in place of the last one
 
 Each figure and its reference alternate in one loop (A, B, A, B, ...), so that a
 machine whose load changes during the run moves both alike. Every row is measured
@@ -608,9 +609,32 @@ def main():
             json.dump(result, f, indent=1)
         return
     text = table()
+    measured = os.path.join(OUT, "measured.txt")
+    if os.path.exists(measured):
+        with open(measured) as f:
+            text = f.read().strip() + "\n\n" + text
     with open(os.path.join(OUT, "table.md"), "w") as f:
         f.write(text + "\n")
     print(text)
+    if len(sys.argv) > 2:
+        replace_table(sys.argv[2], text)
+
+
+TABLE_START = "<!-- The bench's table: scripts/bench.sh writes from here. -->"
+TABLE_END = "<!-- The end of the bench's table. -->"
+
+
+def replace_table(path, text):
+    """Puts the new table in place of the last one, between its two marks."""
+    with open(path) as f:
+        document = f.read()
+    start, end = document.find(TABLE_START), document.find(TABLE_END)
+    if start < 0 or end < start:
+        sys.exit(f"bench: {path} has no marks for the table ({TABLE_START} ... {TABLE_END})")
+    document = document[:start + len(TABLE_START)] + "\n\n" + text + "\n\n" + document[end:]
+    with open(path, "w") as f:
+        f.write(document)
+    print(f"\nbench: the table is in {path}")
 
 
 if __name__ == "__main__":

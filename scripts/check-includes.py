@@ -1,80 +1,95 @@
 #!/usr/bin/env python3
-"""Fails when units of platform/ include each other, directly or through others,
-when a unit includes the application's header, when an include goes the wrong way
-between the platform's folders, or when the shell or the dialogs reach for the
-application object.
+"""Fails when the program's parts depend on each other against their direction.
 
-A unit is a header and its source (form.h and form.cpp) in one folder of
-platform/. Unit A depends on unit B
-when A's header or source includes B's header. Every dependency cycle is printed
-with the include lines that make it, and the exit status is 1. The application
-knows its forms and nothing below it knows the application: only the
-application's own unit includes application.h. The forms of shell/ and dialogs/
-work with what they are given (their host, the message loop): only the file that
-sets the program up calls Application().
+The parts, each a folder with its subfolders, depend one way:
 
-The platform's folders depend one way: win32 on nothing else of the platform,
-images on win32, forms on images and win32. An include the other way is printed
-with its file.
+    shell -> capture, dialogs -> support -> platform -> Win32
+
+and inside the platform forms -> images -> win32. A file may include files of
+its own part and of the parts below it, never of a part above it or beside it
+(capture and dialogs know nothing of each other). Every include is read, however
+it is spelt: "platform/forms/form.h", "../forms/form.h" (from the including
+file's folder) or <platform/forms/form.h>; an include that names no file of the
+repository is the system's or the build's and is left alone.
+
+A unit is a header and its source (form.h and form.cpp) in one folder. Unit A
+depends on unit B when A's header or source includes B's header; a dependency
+cycle is printed with the include lines that make it.
+
+The application knows its forms and nothing below it knows the application: only
+the application's own unit and the shell, which sets the program up, include
+application.h. Everything else works with what it is given (its host, the
+message loop): only the file that sets the program up calls Application(), also
+spelt ::Application().
+
+Each fault is printed with its file, and the exit status is 1.
+Usage: check-includes.py [ROOT]  (the repository's root by default)
 """
 import os
 import re
 import sys
 
-# Units that no other unit of the platform may include.
-TOP_UNITS = ("forms/application",)
-
-# What each folder of the platform may include besides itself.
+# What each part may include besides itself.
+PLATFORM = ("platform/win32", "platform/images", "platform/forms")
 MAY_USE = {
-    "win32": (),
-    "images": ("win32",),
-    "forms": ("images", "win32"),
+    "platform/win32": (),
+    "platform/images": ("platform/win32",),
+    "platform/forms": ("platform/images", "platform/win32"),
+    "support": PLATFORM,
+    "capture": ("support",) + PLATFORM,
+    "dialogs": ("support",) + PLATFORM,
+    "shell": ("capture", "dialogs", "support") + PLATFORM,
 }
 
-# Folders whose files are given what they need, and the one file that sets it up.
-GIVEN_FOLDERS = ("shell", "dialogs")
-SETS_UP = os.path.join("shell", "fotoscatto.cpp")
+APPLICATION_UNIT = "platform/forms/application"
+APPLICATION_USERS = ("shell",)
+SETS_UP = "shell/fotoscatto.cpp"
 
-APPLICATION_CALL = re.compile(r"(?<![\w:.>])Application\s*\(\s*\)")
-LINE_COMMENT = re.compile(r"//.*$")
-
-INCLUDE = re.compile(r'^\s*#\s*include\s+"platform/([^"]+)\.h"', re.MULTILINE)
-
-
-def dependencies(folder):
-    """The include graph of the units of every sub-folder, named "folder/stem"."""
-    graph = {}
-    where = {}
-    for sub in sorted(os.listdir(folder)):
-        path = os.path.join(folder, sub)
-        if not os.path.isdir(path):
-            continue
-        for name in sorted(os.listdir(path)):
-            stem, ext = os.path.splitext(name)
-            if ext not in (".h", ".cpp"):
-                continue
-            unit = f"{sub}/{stem}"
-            graph.setdefault(unit, set())
-            with open(os.path.join(path, name), encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            for match in INCLUDE.finditer(text):
-                target = match.group(1)
-                if target != unit:
-                    graph[unit].add(target)
-                    where.setdefault((unit, target), f"{sub}/{name}")
-    return graph, where
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]', re.MULTILINE)
+# A call of the global function: not a member (a.Application(), p->Application(),
+# X::Application()), but ::Application() is.
+APPLICATION_CALL = re.compile(r"(?<![\w.>:])(?:::\s*)?Application\s*\(\s*\)")
+# Comments and literals, blanked before calls are looked for (lines kept).
+NOT_CODE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.DOTALL)
 
 
-def wrong_way(graph):
-    """Includes from a folder into one it may not use, or into no folder at all."""
+def part_of(path):
+    """The part a repository path belongs to, or None."""
+    for part in sorted(MAY_USE, key=len, reverse=True):
+        if path == part or path.startswith(part + "/"):
+            return part
+    return None
+
+
+def sources(root):
+    """Repository paths of every header and source of the parts."""
     found = []
-    for unit in sorted(graph):
-        source = unit.split("/")[0]
-        for target in sorted(graph[unit]):
-            folder = target.split("/")[0] if "/" in target else None
-            if folder != source and folder not in MAY_USE.get(source, ()):
-                found.append((unit, target))
-    return found
+    for part in MAY_USE:
+        for folder, _, names in os.walk(os.path.join(root, part)):
+            for name in names:
+                if os.path.splitext(name)[1] in (".h", ".cpp"):
+                    found.append(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
+    return sorted(set(found))
+
+
+def resolve(root, path, delimiter, name):
+    """The repository path an include names, or None: a quoted name is looked
+    for beside the including file first, then from the root (the include path)."""
+    places = [os.path.dirname(path), ""] if delimiter == '"' else [""]
+    for place in places:
+        candidate = os.path.normpath(os.path.join(place, name)).replace(os.sep, "/")
+        if not candidate.startswith("../") and os.path.isfile(os.path.join(root, candidate)):
+            return candidate
+    return None
+
+
+def read(root, path):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def unit_of(path):
+    return os.path.splitext(path)[0]
 
 
 def cycles(graph):
@@ -110,48 +125,48 @@ def cycles(graph):
     return found
 
 
-def application_calls(root):
-    """(file, line number) of every call of Application() in the given folders
-    but the set-up file; comments are not calls."""
-    calls = []
-    for folder in GIVEN_FOLDERS:
-        for name in sorted(os.listdir(os.path.join(root, folder))):
-            path = os.path.join(folder, name)
-            if os.path.splitext(name)[1] not in (".h", ".cpp") or path == SETS_UP:
-                continue
-            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    if APPLICATION_CALL.search(LINE_COMMENT.sub("", line)):
-                        calls.append((path, number))
-    return calls
-
-
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "platform")
-    graph, where = dependencies(folder)
-    loops = cycles(graph)
-    upward = sorted((a, b) for a in graph for b in graph[a] if b in TOP_UNITS)
-    for a, b in upward:
-        print(f"call up: platform/{where[(a, b)]} includes platform/{b}.h")
-    for members in loops:
-        print("include loop: " + ", ".join(members))
-        for a in members:
-            for b in sorted(graph[a]):
-                if b in members:
-                    print(f"  platform/{where[(a, b)]} includes platform/{b}.h")
-    against = wrong_way(graph)
-    for a, b in against:
-        print(f"wrong way: platform/{where[(a, b)]} includes platform/{b}.h")
-    calls = application_calls(root)
-    for path, number in calls:
-        print(f"application reached for: {path}:{number} calls Application(); only {SETS_UP} may")
-    if loops or upward or against or calls:
+    root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.dirname(
+        os.path.dirname(os.path.abspath(__file__)))
+    files = sources(root)
+    faults = []
+    graph, where = {}, {}
+    for path in files:
+        text = read(root, path)
+        part, unit = part_of(path), unit_of(path)
+        graph.setdefault(unit, set())
+        for match in INCLUDE.finditer(text):
+            spelt = f"{match.group(1)}{match.group(2)}{'>' if match.group(1) == '<' else chr(34)}"
+            target = resolve(root, path, match.group(1), match.group(2))
+            if target is None:
+                continue
+            target_part, target_unit = part_of(target), unit_of(target)
+            if target_part != part and target_part not in MAY_USE[part]:
+                faults.append(f"wrong way: {path} includes {spelt} ({target_part or 'outside the parts'}; "
+                              f"{part} may use {', '.join(MAY_USE[part]) or 'nothing else'})")
+            if target_unit == APPLICATION_UNIT and unit != APPLICATION_UNIT and part not in APPLICATION_USERS:
+                faults.append(f"call up: {path} includes {spelt}; only the application and "
+                              f"{', '.join(APPLICATION_USERS)} may")
+            if target_unit != unit:
+                graph[unit].add(target_unit)
+                where.setdefault((unit, target_unit), f"{path} includes {spelt}")
+        if unit != APPLICATION_UNIT and path != SETS_UP:
+            code = NOT_CODE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+            for number, line in enumerate(code.split("\n"), 1):
+                if APPLICATION_CALL.search(line):
+                    faults.append(f"application reached for: {path}:{number} calls Application(); "
+                                  f"only {SETS_UP} may")
+    for members in cycles(graph):
+        faults.append("include loop: " + ", ".join(members) + "".join(
+            f"\n  {where[(a, b)]}" for a in members for b in sorted(graph[a]) if b in members))
+    for fault in faults:
+        print(fault)
+    if faults:
         return 1
-    print(f"{len(graph)} units of {os.path.basename(folder)}/, no include loop, "
-          f"none includes {', '.join(u + '.h' for u in TOP_UNITS)}, "
-          f"none against {' -> '.join(reversed(list(MAY_USE)))}; "
-          f"no Application() in {' or '.join(f + '/' for f in GIVEN_FOLDERS)} but {SETS_UP}")
+    print(f"{len(files)} files of {', '.join(sorted(MAY_USE))}: no include loop, none against "
+          "shell -> capture, dialogs -> support -> platform (forms -> images -> win32), "
+          f"application.h only in the application and {', '.join(APPLICATION_USERS)}, "
+          f"no Application() but in {SETS_UP}")
     return 0
 
 

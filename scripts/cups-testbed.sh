@@ -17,6 +17,29 @@ fi
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
+# What was made and started goes however the test bed ends: at the command's end,
+# on a failure here, or on a signal.
+dir= cupsd_pid= command_pid=
+cleanup() {
+  # A second signal must not cut the clean-up short.
+  trap '' TERM INT HUP
+  if [ -n "$command_pid" ]; then
+    # The command's own test bed stops what it started first.
+    kill -TERM "$command_pid" >/dev/null 2>&1
+    wait "$command_pid" 2>/dev/null
+  fi
+  if [ -n "$cupsd_pid" ]; then
+    "${sudo_cmd[@]}" kill "$cupsd_pid" >/dev/null 2>&1
+    wait "$cupsd_pid" 2>/dev/null
+  fi
+  [ -z "$dir" ] || "${sudo_cmd[@]}" rm -rf "$dir"
+  return 0
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
+
 # A short path: the scheduler's socket must fit in a Unix socket address.
 dir=$(mktemp -d /tmp/fotoscatto-cups.XXXXXX)
 chmod 755 "$dir"  # the filters run as lp and need their way in
@@ -68,13 +91,6 @@ CONF
   </dev/null >"$dir/log/cupsd.out" 2>&1 &
 cupsd_pid=$!
 
-cleanup() {
-  "${sudo_cmd[@]}" kill "$cupsd_pid" >/dev/null 2>&1 || true
-  wait "$cupsd_pid" 2>/dev/null || true
-  "${sudo_cmd[@]}" rm -rf "$dir"
-}
-trap cleanup EXIT
-
 export CUPS_SERVER=$socket
 for _ in $(seq 1 100); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
 if ! lpstat -r >/dev/null 2>&1; then
@@ -96,4 +112,11 @@ if ! lpstat -d 2>/dev/null | grep -q 'PDF$'; then
 fi
 
 export FOTOSCATTO_PDF_DIR=$pdf_dir
-"$@"
+# In the background, so that a signal is handled at once rather than after the
+# command; its standard input stays the caller's.
+"$@" <&0 &
+command_pid=$!
+wait "$command_pid"
+status=$?
+command_pid=
+exit $status

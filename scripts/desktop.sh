@@ -113,7 +113,16 @@ start_desktop() {
   esac
 }
 
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# The window manager runs once the window the root names in
+# _NET_SUPPORTING_WM_CHECK exists and names itself there. The root's property
+# alone is not enough: the X server (-noreset) keeps it after the window manager
+# that set it has ended, and its window goes with that window manager.
+check_window() { xprop "$@" _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+wm_up() {
+  local window
+  window=$(check_window -root)
+  [ -n "$window" ] && [ "$(check_window -id "$window")" = "$window" ]
+}
 tray_up() { [ $tray -eq 0 ] || python3 "$here/tray-owner.py" >/dev/null 2>&1; }
 
 # What was missing, what of the desktop still runs and the end of its logs: a
@@ -136,6 +145,8 @@ stop_started() {
   sleep 0.5
   while read -r pid; do kill -9 "$pid" >/dev/null 2>&1; done <"$dir/pids"
   : >"$dir/pids"
+  # The ended window manager's check stays on the root; the next one sets its own.
+  xprop -root -remove _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
 }
 
 # A busy machine (many test beds starting at once) can hold a desktop's start up

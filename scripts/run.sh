@@ -2,10 +2,9 @@
 # Builds everything and starts Fotoscatto.exe under Wine on your display.
 # Without a display it starts a private Xvfb screen (:90) so the program still runs.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-bash scripts/install-deps.sh
-bash scripts/build.sh >build.log 2>&1 || { tail -n 60 build.log; exit 1; }
+source "$(dirname "$0")/lib.sh"
+install_deps
+build_logged run
 
 if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:90

@@ -5,13 +5,13 @@
 # which needs root or sudo; without it that case is skipped and says so).
 # Not part of the test command: it takes about 25 minutes, in a Wine prefix of
 # its own (build/soak-wineprefix), so it can run beside the tests.
-# FOTOSCATTO_SOAK_CAPTURES (200) sets the length of the capture runs.
+# FOTOSCATTO_SOAK_CAPTURES (200) sets the length of the capture runs, at least 40
+# (the warm-up of 20 and as many again).
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+source "$(dirname "$0")/lib.sh"
 
-bash scripts/install-deps.sh || exit 1
-FOTOSCATTO_WERROR=ON bash scripts/build.sh >build/soak-build.log 2>&1 || { tail -n 40 build/soak-build.log; echo "build failed"; exit 1; }
+install_deps || exit 1
+FOTOSCATTO_WERROR=ON build_logged soak || exit 1
 
 win() { echo "Z:$1" | tr / '\\'; }
 bin=build/windows
@@ -32,6 +32,14 @@ CUPS_SERVER=/nonexistent/cups.sock bash scripts/wine-testbed.sh build/soak-winep
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo -n)
 disk=$(mktemp -d /tmp/fotoscatto-full.XXXXXX)
+# However the soak ends, the tmpfs does not stay mounted.
+release_disk() {
+  if mountpoint -q "$disk"; then "${sudo_cmd[@]}" umount "$disk"; fi
+  rmdir "$disk"
+}
+trap release_disk EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 if "${sudo_cmd[@]}" mount -t tmpfs -o size=8m,mode=1777 fotoscatto-full "$disk" 2>/dev/null; then
   export FOTOSCATTO_SMALL_DISK=$(win "$disk")
 else
@@ -39,6 +47,4 @@ else
 fi
 FOTOSCATTO_SCREEN=3840x2160 CUPS_SERVER=/nonexistent/cups.sock bash scripts/wine-testbed.sh build/soak-wineprefix \
   sh -c 'exec wine "$0" --gtest_filter=*FullDisk* 2>>"$1"' "$soak" "$log" || status=1
-if [ -n "${FOTOSCATTO_SMALL_DISK:-}" ]; then "${sudo_cmd[@]}" umount "$disk"; fi
-rmdir "$disk"
 exit $status

@@ -2,11 +2,10 @@
 # Installs what is missing, builds both configurations and runs every test:
 # natively, then the Windows build under Wine and Xvfb.
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+source "$(dirname "$0")/lib.sh"
 
-bash scripts/install-deps.sh || exit 1
-FOTOSCATTO_WERROR=ON bash scripts/build.sh >build.log 2>&1 || { tail -n 60 build.log; echo "build failed"; exit 1; }
+install_deps || exit 1
+FOTOSCATTO_WERROR=ON build_logged test || exit 1
 
 rm -rf build/native/reports build/windows/reports
 mkdir -p build/native/reports build/windows/reports
@@ -26,15 +25,17 @@ memory_jobs=$(awk '/^MemAvailable:/ { print int($2 / (700 * 1024)) }' /proc/memi
 [ "${memory_jobs:-0}" -ge 1 ] || memory_jobs=1
 [ "$jobs" -le "$memory_jobs" ] || jobs=$memory_jobs
 jobs=${FOTOSCATTO_TEST_JOBS:-$jobs}
+# Each entry stops itself, with all its processes, before ctest's timeout
+# (wine-test-entry.sh, FOTOSCATTO_ENTRY_TIME_LIMIT).
 (cd build/windows && ctest --output-on-failure --timeout 900 -j "$jobs") || status=1
 
 # The Windows program and its tests built with clang as well, warnings as errors;
 # its tests that need neither a printer nor the whole program run under Wine.
 rm -rf build/windows-clang/reports
-if bash scripts/build-clang.sh >build-clang.log 2>&1; then
+if bash scripts/build-clang.sh >build/clang-build.log 2>&1; then
   (cd build/windows-clang && ctest --output-on-failure --timeout 900 -j "$jobs" -R "^(unit|win|form)_tests$") || status=1
 else
-  tail -n 60 build-clang.log; echo "clang build failed"; status=1
+  tail -n 60 build/clang-build.log; echo "clang build failed"; status=1
 fi
 
 python3 scripts/summarize-tests.py build/native/reports build/windows/reports build/windows-clang/reports || status=1

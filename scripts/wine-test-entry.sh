@@ -10,6 +10,11 @@
 # --no-wine-fonts takes Wine's own fonts out of the prefix's copy.
 # --stderr-log sends the command's standard error (where Wine writes the traces of
 # the programs it starts) to TESTBED_DIR/stderr.log, which FOTOSCATTO_STDERR_LOG names.
+# The entry runs in a process group of its own and has FOTOSCATTO_ENTRY_TIME_LIMIT
+# seconds (840, below ctest's --timeout of 900 in test.sh): then its whole group gets
+# TERM, which its test beds answer by stopping what they started, and whatever is
+# left of the group 20 s later KILL. A ctest timeout kills this script alone, so
+# the entry must end first to end all of its processes.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -35,13 +40,29 @@ if [ $stderr_log -eq 1 ]; then
 fi
 
 if [ $printer -eq 1 ]; then
-  bash "$here/cups-testbed.sh" --pdf-dir "$testbed/pdf" \
+  set -- bash "$here/cups-testbed.sh" --pdf-dir "$testbed/pdf" \
     bash "$here/wine-testbed.sh" --copy-of "$base" "$testbed/prefix" "$@"
 else
   # A scheduler that does not exist, whatever the machine runs.
-  CUPS_SERVER=/nonexistent/cups.sock bash "$here/wine-testbed.sh" --copy-of "$base" "$testbed/prefix" "$@"
+  export CUPS_SERVER=/nonexistent/cups.sock
+  set -- bash "$here/wine-testbed.sh" --copy-of "$base" "$testbed/prefix" "$@"
 fi
-status=$?
+# timeout(1) makes the process group and sends its signals to all of it.
+limit=${FOTOSCATTO_ENTRY_TIME_LIMIT:-840}
+timeout --kill-after=20 "$limit" "$@" <&0 &
+group=$!
+trap 'kill -TERM -- -$group 2>/dev/null' TERM INT HUP
+while :; do
+  wait "$group"
+  status=$?
+  kill -0 "$group" 2>/dev/null || break
+done
+[ $status -ne 124 ] && [ $status -ne 137 ] ||
+  echo "wine-test-entry: the entry ran past its time limit of ${limit}s and was stopped" >&2
+# Whatever of the group outlived its test beds, and the prefix's server, which
+# leaves the group (it starts a session of its own).
+kill -KILL -- -"$group" 2>/dev/null
+WINEPREFIX="$testbed/prefix" wineserver -k >/dev/null 2>&1
 # The prefix is a copy of the base and large; the scratch folder and the log stay.
 rm -rf "$testbed/prefix"
 exit $status

@@ -43,21 +43,21 @@ if [ -n "$base" ]; then
   fi
 fi
 
-# Xvfb picks a free display itself and says which: two test beds started at the
-# same moment never take the same one.
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "${FOTOSCATTO_SCREEN:-1280x1024}x24" -nolisten tcp -noreset \
-  3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-display=":$(head -n 1 "$display_file")"
-rm -f "$display_file"
-[ "$display" != ":" ] || { echo "wine-testbed: Xvfb did not start" >&2; kill "$xvfb_pid" 2>/dev/null; exit 1; }
-export DISPLAY=$display WINEPREFIX=$prefix_dir WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$prefix_dir WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-wm_dir=
+# What was started is stopped however the test bed ends: at the command's end, on
+# a failure here, or on a signal (an entry's time limit sends TERM to its whole
+# process group; see wine-test-entry.sh).
+xvfb_pid= display_file= wm_dir= command_pid=
 cleanup() {
+  # A second signal must not cut the clean-up short.
+  trap '' TERM INT HUP
+  [ -z "$display_file" ] || rm -f "$display_file"
   wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$command_pid" ]; then
+    kill -KILL "$command_pid" >/dev/null 2>&1
+    wait "$command_pid" 2>/dev/null
+  fi
   if [ -n "$wm_dir" ]; then
     # What desktop.sh started, by its process ids.
     while read -r pid; do kill "$pid" >/dev/null 2>&1; done <"$wm_dir/pids"
@@ -74,15 +74,33 @@ cleanup() {
     fi
     rm -rf "$wm_dir"
   fi
-  kill "$xvfb_pid" >/dev/null 2>&1 || true
-  wait "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" >/dev/null 2>&1
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  return 0
 }
 trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
+
+# Xvfb picks a free display itself and says which: two test beds started at the
+# same moment never take the same one.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${FOTOSCATTO_SCREEN:-1280x1024}x24" -nolisten tcp -noreset \
+  3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+display=":$(head -n 1 "$display_file")"
+[ "$display" != ":" ] || { echo "wine-testbed: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=$display
 
 desktop=${FOTOSCATTO_DESKTOP:-}
 [ -n "$desktop" ] || [ "${FOTOSCATTO_WINDOW_MANAGER:-}" != openbox ] || desktop=openbox
 if [ -n "$desktop" ]; then
   wm_dir=$(mktemp -d)
+  : >"$wm_dir/pids"
   bash "$here/desktop.sh" "$desktop" "$wm_dir" || exit 1
   case "$desktop" in
     openbox*) wm=openbox ;;
@@ -92,11 +110,18 @@ if [ -n "$desktop" ]; then
   export FOTOSCATTO_DESKTOP=$desktop FOTOSCATTO_WINDOW_MANAGER=$wm
 fi
 
+# A step of making the prefix that fails leaves the prefix without its stamp.
+prefix_failed() {
+  echo "wine-testbed: making the prefix $WINEPREFIX failed: $1" >&2
+  exit 1
+}
 if [ "$(cat "$WINEPREFIX/$stamp_name" 2>/dev/null)" != "$wine_version" ]; then
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  wineboot -i </dev/null >/dev/null 2>&1
+  wineboot -i </dev/null >/dev/null 2>&1 || prefix_failed "wineboot -i exited with $?"
   wineserver -w
+  [ -f "$WINEPREFIX/system.reg" ] && [ -d "$WINEPREFIX/drive_c/windows" ] ||
+    prefix_failed "wineboot -i left no registry or no Windows folder"
   # Wine's own fonts (MS Sans Serif, Tahoma...) as a Windows machine has them; this
   # Wine build does not pick them up from its data folder by itself.
   fonts_dir="$WINEPREFIX/drive_c/windows/Fonts"
@@ -107,11 +132,15 @@ if [ "$(cat "$WINEPREFIX/$stamp_name" 2>/dev/null)" != "$wine_version" ]; then
   wine cmd /c exit </dev/null >/dev/null 2>&1
   # No window manager here: unmanaged windows close without Wine's 2 s wait, and
   # no sound device keeps ALSA quiet.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 ||
+    prefix_failed "the registry value Managed was not written"
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f </dev/null >/dev/null 2>&1 ||
+    prefix_failed "the registry value Audio was not written"
   # The registry reaches its files only when the server ends.
   wineserver -k >/dev/null 2>&1
   wineserver -w
+  grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null ||
+    prefix_failed "the registry values did not reach user.reg"
   printf '%s\n' "$wine_version" >"$WINEPREFIX/$stamp_name"
 fi
 wineserver -p </dev/null >/dev/null 2>&1
@@ -122,4 +151,11 @@ if [ -n "$wm_dir" ]; then
 fi
 xsetroot -solid '#336699' >/dev/null 2>&1 || true
 
-"$@"
+# In the background, so that a signal is handled at once rather than after the
+# command; its standard input stays the caller's.
+"$@" <&0 &
+command_pid=$!
+wait "$command_pid"
+status=$?
+command_pid=
+exit $status

@@ -65,8 +65,10 @@ void TMainForm::BeforeDestruction() noexcept {
 void TMainForm::FormCreate(TComponent*) {
   FBusy = false;
   capture_ = std::make_unique<CaptureCommand>(MessageLoop(), Host());
-  messageHook_ =
-      MessageLoop().SetMessageHook([this](MSG& message, bool& handled) { AppMessageHook(message, handled); });
+  // The hook's errors (a capture of the Print Screen key) go to this form's host,
+  // as its window's do.
+  messageHook_ = MessageLoop().SetMessageHook(
+      *this, [this](MSG& message, bool& handled) { AppMessageHook(message, handled); });
 
   icon_.Reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, 16, 16, 0)));
   FTrayIconData.cbSize = sizeof(TrayIconDataV1);

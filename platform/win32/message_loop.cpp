@@ -27,8 +27,9 @@ void MessageHookRegistration::End() noexcept {
   loop_ = nullptr;
 }
 
-MessageHookRegistration TMessageLoop::SetMessageHook(TMessageHook hook) {
+MessageHookRegistration TMessageLoop::SetMessageHook(MessageTarget& owner, TMessageHook hook) {
   hook_ = std::move(hook);
+  hookOwner_ = &owner;
   hookId_ = ++lastHookId_;
   return MessageHookRegistration(this, hookId_);
 }
@@ -36,35 +37,43 @@ MessageHookRegistration TMessageLoop::SetMessageHook(TMessageHook hook) {
 void TMessageLoop::EndHook(unsigned id) noexcept {
   if (id != hookId_) return;  // a later registration holds the hook now
   hook_ = nullptr;
+  hookOwner_ = nullptr;
   hookId_ = 0;
 }
 
-void TMessageLoop::ProcessMessageOrWait() {
+void TMessageLoop::ProcessMessageOrWait() noexcept {
   MSG message;
   if (!ProcessMessage(message)) WaitMessage();
 }
 
-void TMessageLoop::ProcessMessages() {
+void TMessageLoop::ProcessMessages() noexcept {
   MSG message;
   while (ProcessMessage(message)) {
   }
 }
 
-bool TMessageLoop::ProcessMessage(MSG& message) {
+bool TMessageLoop::ProcessMessage(MSG& message) noexcept {
   if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return false;
   if (message.message == WM_QUIT) {
     terminated_ = true;
     return true;
   }
   bool handled = false;
-  try {
-    if (hook_) {
-      // A copy: the hook may end its own registration.
+  if (hook_) {
+    // The hook may end its own registration: its owner is the one it had.
+    MessageTarget* owner = hookOwner_;
+    try {
       const TMessageHook hook = hook_;
       hook(message, handled);
+    } catch (...) {
+      owner->OnException();
+      handled = true;
     }
+  }
+  try {
     if (!handled && OnFormKey) handled = OnFormKey(message);
   } catch (...) {
+    // The keys are the application's, and so is the error box.
     ShowCurrentException();
     handled = true;
   }

@@ -3,10 +3,14 @@
 // one hook that sees every queued message first, and the end of the run (WM_QUIT).
 // The application's main loop, every modal form and the printer's abort procedure
 // take their messages through it, so the hook sees them wherever they are taken.
+// No exception leaves it: the hook's go to the hook's owner, as a window's go to
+// its object (window.h).
 
 #include <windows.h>
 
 #include <functional>
+
+#include "platform/win32/window.h"
 
 class TMessageLoop;
 
@@ -41,20 +45,23 @@ class TMessageLoop {
   // was taken and must not be dispatched.
   std::function<bool(MSG& message)> OnFormKey;
 
-  // The hook, in place of any other, for as long as the registration lives.
-  [[nodiscard]] MessageHookRegistration SetMessageHook(TMessageHook hook);
+  // The hook, in place of any other, for as long as the registration lives. An
+  // exception that leaves it goes to owner's OnException, which must outlive the
+  // registration.
+  [[nodiscard]] MessageHookRegistration SetMessageHook(MessageTarget& owner, TMessageHook hook);
 
-  void ProcessMessageOrWait();  // one message, or wait for the next
-  void ProcessMessages();
+  void ProcessMessageOrWait() noexcept;  // one message, or wait for the next
+  void ProcessMessages() noexcept;
   void Terminate();
   bool Terminated() const { return terminated_; }
 
  private:
   friend class MessageHookRegistration;
-  bool ProcessMessage(MSG& message);
+  bool ProcessMessage(MSG& message) noexcept;
   void EndHook(unsigned id) noexcept;
 
   TMessageHook hook_;
+  MessageTarget* hookOwner_ = nullptr;
   unsigned hookId_ = 0;  // of the registration that holds hook_
   unsigned lastHookId_ = 0;
   bool terminated_ = false;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/win32/error.h"
-#include "platform/win32/error_box.h"
 #include "platform/win32/message_loop.h"
 
 namespace {
@@ -55,13 +54,10 @@ std::string DefaultPrinterName() {
   return name.data();
 }
 
-// Runs while the job spools. No exception may leave it: Windows called it.
+// Runs while the job spools. The loop hands each message's errors to whoever
+// handled it, so none leaves here into Windows.
 BOOL CALLBACK AbortProc(HDC, int) {
-  try {
-    MessageLoop().ProcessMessages();
-  } catch (...) {
-    ShowCurrentException();
-  }
+  MessageLoop().ProcessMessages();
   return TRUE;
 }
 

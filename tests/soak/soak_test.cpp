@@ -82,11 +82,16 @@ void Report(const char* what, int captures, const Holdings& h) {
 }
 
 constexpr int kWarmUp = 20;
-// 200 unless FOTOSCATTO_SOAK_CAPTURES says otherwise (a multiple of 20, at least 40).
+// 200 unless FOTOSCATTO_SOAK_CAPTURES says otherwise, rounded up to a multiple of
+// 20 and at least 40: the warm-up and as many again to compare with it. A short
+// run asked for is run short, not at the full length.
 const int kCaptures = [] {
   const char* value = std::getenv("FOTOSCATTO_SOAK_CAPTURES");
-  const int n = value ? std::atoi(value) / kWarmUp * kWarmUp : 0;
-  return n >= 2 * kWarmUp ? n : 200;
+  if (!value || std::atoi(value) <= 0) return 200;
+  const int n = (std::atoi(value) + kWarmUp - 1) / kWarmUp * kWarmUp;
+  const int captures = n >= 2 * kWarmUp ? n : 2 * kWarmUp;
+  if (captures != std::atoi(value)) std::printf("soak: %d captures a run (asked for %s)\n", captures, value);
+  return captures;
 }();
 constexpr DWORD kResidentSlackKb = 2048;  // the heap's own ups and downs, far below one lost screen
 

@@ -210,20 +210,50 @@ TEST(MessageHooks, AHookHoldsWhileItsRegistrationLivesAndEndsOnlyItsOwn) {
     PostThreadMessageA(GetCurrentThreadId(), kProbe, 0, 0);
     MessageLoop().ProcessMessages();
   };
-  MessageHookRegistration first = MessageLoop().SetMessageHook(hook('a'));
+  MessageHookRegistration first = MessageLoop().SetMessageHook(Application(), hook('a'));
   probe();
   {
-    const MessageHookRegistration second = MessageLoop().SetMessageHook(hook('b'));
+    const MessageHookRegistration second = MessageLoop().SetMessageHook(Application(), hook('b'));
     first.End();
     probe();
   }
   probe();
-  MessageHookRegistration moved = MessageLoop().SetMessageHook(hook('c'));
+  MessageHookRegistration moved = MessageLoop().SetMessageHook(Application(), hook('c'));
   first = std::move(moved);
   probe();
   first.End();
   probe();
   EXPECT_EQ(std::string(seen.begin(), seen.end()), "abc");
+}
+
+// Catches a loop that shows a hook's error in a way of its own instead of giving
+// it to the hook's owner, as a window's error goes to the window's object.
+TEST(MessageHooks, AHooksErrorGoesToItsOwnerAndTheNextMessageIsHandled) {
+  struct Owner : MessageTarget {
+    LRESULT WindowProc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+    void OnException() noexcept override {
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        errors.push_back(e.what());
+      } catch (...) {
+        errors.push_back("unknown");
+      }
+    }
+    std::vector<std::string> errors;
+  } owner;
+  constexpr UINT kProbe = WM_APP + 0x2B;
+  int seen = 0;
+  const MessageHookRegistration hook = MessageLoop().SetMessageHook(owner, [&seen](MSG& message, bool& handled) {
+    if (message.message != kProbe) return;
+    handled = true;
+    if (++seen == 1) throw PlatformError("hook failed");
+  });
+  PostThreadMessageA(GetCurrentThreadId(), kProbe, 0, 0);
+  PostThreadMessageA(GetCurrentThreadId(), kProbe, 0, 0);
+  MessageLoop().ProcessMessages();
+  EXPECT_EQ(owner.errors, (std::vector<std::string>{"hook failed"}));
+  EXPECT_EQ(seen, 2);
 }
 
 // Catches file code that takes CreateFile's INVALID_HANDLE_VALUE for an open

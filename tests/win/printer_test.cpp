@@ -235,7 +235,7 @@ TEST_F(PrintJob, APageOrJobThePrinterRefusesIsAnErrorAndTheJobIsAborted) {
 TEST_F(PrintJob, AbortProcedureHandsWaitingMessagesToTheApplicationsHook) {
   if (!Application().Handle()) Application().Initialize();
   std::vector<UINT> seen;
-  MessageHookRegistration hook = MessageLoop().SetMessageHook([&](MSG& message, bool& handled) {
+  MessageHookRegistration hook = MessageLoop().SetMessageHook(Application(), [&](MSG& message, bool& handled) {
     seen.push_back(message.message);
     handled = true;
   });
