@@ -119,6 +119,12 @@ POINT ShownCorner(HWND window) {
   return {x, y};
 }
 
+RECT ShownRect(HWND window) {
+  long x = 0, y = 0, width = 0, height = 0;
+  if (!XGeometry(XWindowOf(window), x, y, width, height)) return {};
+  return {x, y, x + width, y + height};
+}
+
 POINT ShownAt(HWND window, POINT onScreen) {
   HWND top = GetAncestor(window, GA_ROOT);
   long x = 0, y = 0, width = 0, height = 0;
