@@ -33,8 +33,7 @@ BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM param) {
   char name[16] = {};
   GetClassNameA(window, name, sizeof name);
   // The system's dialog class: the common dialogs and the message box.
-  if (std::strcmp(name, "#32770") == 0 && GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window) &&
-      IsWindowEnabled(window)) {
+  if (std::strcmp(name, "#32770") == 0 && GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window)) {
     search->found = window;
     return FALSE;
   }
@@ -111,9 +110,14 @@ HWND ModalWindow() {
   const ModalEntry& innermost = modalEntries[modalCount - 1];
   HWND window = innermost.window;
   if (!window) {
-    OwnedDialogSearch search{innermost.owner, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
-    window = search.found;
+    // A system dialog may hold its own question in turn (the save dialog asks
+    // before it replaces a file): the innermost one is the one that takes input.
+    for (HWND owner = innermost.owner; owner;) {
+      OwnedDialogSearch search{owner, nullptr};
+      EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
+      if (search.found) window = search.found;
+      owner = search.found;
+    }
   }
   return TakesInput(window) ? window : nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include "support/program_names.h"
 #include "tests/driver/driver.h"
+#include "tests/e2e/editor.h"
 #include "tests/printer_presence.h"
 
 using namespace e2e;
@@ -163,6 +164,13 @@ TEST_F(ResidentProgram, FileDeliveryWritesA24BitBmpAddsTheExtensionAndAsksBefore
   PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
   HWND question = WaitForBoxOwnedBy(program, dialog);
   ASSERT_TRUE(question) << "the file was replaced without a question";
+  {
+    // Lost behind another program, the question comes back with a click on the icon.
+    Editor editor;
+    ASSERT_TRUE(editor.Window());
+    program.Tray(WM_LBUTTONDOWN);
+    EXPECT_TRUE(program.WaitUntilInFront(question, 5000)) << "a click on the icon did not bring the question back";
+  }
   PostMessageA(GetDlgItem(question, IDNO), BM_CLICK, 0, 0);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(question) || !IsWindowVisible(question); }, 5000));
   Pump(300);
