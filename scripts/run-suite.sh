@@ -100,10 +100,13 @@ entry = sorted(candidates, key=lambda c: c[0])[0][1]
 command = entry["command"]
 script = next(i for i, a in enumerate(command) if a.endswith("wine-test-entry.sh"))
 options = []
-for argument in command[script + 1:]:
+arguments = iter(command[script + 1:])
+for argument in arguments:
     if not argument.startswith("--"):
         break
     options.append(argument)
+    if argument == "--desktop":  # the one option with a value: the desktop's name
+        options.append(next(arguments))
 rest = command[script + 1 + len(options):]  # test bed, base prefix, program...
 testbed = os.path.join(root, "build", "windows", "testbeds", "suite-" + suite)
 program = [a for a in rest[2:] if not a.startswith("--gtest_")]

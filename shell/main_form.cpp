@@ -10,6 +10,7 @@
 #include "platform/win32/startup_marks.h"
 #include "shell/startup.h"
 #include "support/literals.h"
+#include "support/print_key_notice.h"
 #include "support/program_names.h"
 
 namespace {
@@ -84,7 +85,9 @@ void TMainForm::FormCreate(TComponent*) {
   AddTrayIcon();
   iconAdded_ = true;
   StartupMark("MainForm", "icon added");
+  printKey_.OnTaken = [this] { ShowKeyTip(); };
   printKey_.Start(*this, kTrayIconId);
+  ShowKeyTip();
   StartupMark("MainForm", "key");
   LoadDestination();
   StartupMark("MainForm", "destination");
@@ -92,6 +95,18 @@ void TMainForm::FormCreate(TComponent*) {
 
 void TMainForm::AddTrayIcon() {
   Shell_NotifyIconA(NIM_ADD, reinterpret_cast<PNOTIFYICONDATAA>(&FTrayIconData));
+}
+
+// The tooltip is what the user has left to read once the balloon has gone: while
+// Print Screen does not reach the program it says so instead of naming the key.
+void TMainForm::ShowKeyTip() {
+  const std::string tip = TrayTipText(printKey_.ReachesProgram()).substr(0, sizeof(FTrayIconData.szTip) - 1);
+  if (tip == FTrayIconData.szTip) return;
+  std::memcpy(FTrayIconData.szTip, tip.c_str(), tip.size() + 1);
+  if (!iconAdded_) return;
+  TrayIconDataV1 change = FTrayIconData;
+  change.uFlags = NIF_TIP;
+  Shell_NotifyIconA(NIM_MODIFY, reinterpret_cast<PNOTIFYICONDATAA>(&change));
 }
 
 void TMainForm::RemoveTrayIcon() {

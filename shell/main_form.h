@@ -70,6 +70,7 @@ class TMainForm : public TForm {
  private:
   void AddTrayIcon();
   void RemoveTrayIcon();
+  void ShowKeyTip();
 
   TrayIconDataV1 FTrayIconData = {};
   TCaptureDestination FDestination = cdAsk;

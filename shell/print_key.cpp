@@ -89,8 +89,10 @@ PrintKey::~PrintKey() { StopRetrying(); }
 void PrintKey::Start(TForm& form, UINT iconId) {
   form_ = &form;
   held_ = RegisterPrintScreen(form.Handle());
-  told_ = PrintKeyCauseOf(FindPrintKeyFindings(held_, form.Handle()));
-  if (const wchar_t* text = PrintKeyNoticeText(told_)) ShowWarningBalloon(form.Handle(), iconId, L"Fotoscatto", text);
+  const PrintKeyFindings findings = FindPrintKeyFindings(held_, form.Handle());
+  told_ = PrintKeyCauseOf(findings);
+  const std::wstring text = PrintKeyNoticeText(told_, findings);
+  if (!text.empty()) ShowWarningBalloon(form.Handle(), iconId, L"Fotoscatto", text.c_str());
   if (!held_) retryTimer_ = form.StartTimer(kRetryMs, [this] { TryAgain(); });
 }
 
@@ -101,7 +103,9 @@ void PrintKey::SettingChanged() {
 void PrintKey::TryAgain() {
   if (held_ || !form_) return;
   held_ = RegisterPrintScreen(form_->Handle());
-  if (held_) StopRetrying();
+  if (!held_) return;
+  StopRetrying();
+  if (OnTaken) OnTaken();
 }
 
 void PrintKey::StopRetrying() {

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "platform/forms/form.h"
 #include "support/print_key_notice.h"
 
@@ -27,6 +29,9 @@ class PrintKey {
   bool TrayNotification(LPARAM notification);
 
   bool Held() const { return held_; }
+  bool ReachesProgram() const { return PrintKeyReachesProgram(told_, held_); }
+  // Called when a later try takes the key.
+  std::function<void()> OnTaken;
   PrintKeyCause Told() const { return told_; }
 
  private:

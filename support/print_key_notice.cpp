@@ -1,5 +1,7 @@
 #include "support/print_key_notice.h"
 
+#include "support/literals.h"
+
 bool SnippingToolHasTheKey(const PrintKeyFindings& f) {
   if (f.snippingValuePresent) return f.snippingValue != 0;
   return f.majorVersion >= 10 && f.buildNumber >= kSnippingDefaultOnBuild;
@@ -14,20 +16,44 @@ PrintKeyCause PrintKeyCauseOf(const PrintKeyFindings& f) {
   return PrintKeyCause::OtherProgram;
 }
 
-const wchar_t* PrintKeyNoticeText(PrintKeyCause cause) {
+const wchar_t* SnippingToolName(const PrintKeyFindings& f) {
+  const bool windows10 =
+      f.majorVersion == 10 && f.buildNumber >= kSnippingSwitchFirstBuild && f.buildNumber < kWindows11FirstBuild;
+  return windows10 ? L"Cattura e annota" : L"Strumento di cattura";
+}
+
+std::wstring PrintKeyNoticeText(PrintKeyCause cause, const PrintKeyFindings& findings) {
   switch (cause) {
-    case PrintKeyCause::SnippingTool:
-      return L"Il tasto Stamp apre lo Strumento di cattura. Per darlo a Fotoscatto, disattiva la cattura "
-             L"dello schermo con Stamp in Impostazioni > Accessibilit\u00E0 > Tastiera (clic qui). "
-             L"Intanto un doppio clic sull'icona cattura lo schermo.";
+    case PrintKeyCause::SnippingTool: {
+      const std::wstring name = SnippingToolName(findings);
+      const std::wstring opens = name == L"Cattura e annota" ? name : L"lo " + name;
+      return L"Il tasto Stamp apre " + opens +
+             L".\n"
+             L"Per darlo a Fotoscatto, disattiva la cattura\n"
+             L"dello schermo con Stamp in\n"
+             L"Impostazioni > Accessibilit\u00E0 > Tastiera\n"
+             L"(clic qui). Intanto un doppio clic sull'icona\n"
+             L"cattura lo schermo.";
+    }
     case PrintKeyCause::AnotherCopy:
-      return L"Fotoscatto \u00E8 gi\u00E0 in esecuzione: il tasto Stamp cattura con quella copia. "
-             L"Un doppio clic su questa icona cattura lo schermo.";
+      return L"Fotoscatto \u00E8 gi\u00E0 in esecuzione: il tasto Stamp\n"
+             L"cattura con quella copia. Un doppio clic su\n"
+             L"questa icona cattura lo schermo.";
     case PrintKeyCause::OtherProgram:
-      return L"Il tasto Stamp \u00E8 usato da un altro programma; Fotoscatto lo prende appena si libera. "
-             L"Intanto un doppio clic sull'icona cattura lo schermo.";
+      return L"Il tasto Stamp \u00E8 usato da un altro programma;\n"
+             L"Fotoscatto lo prende appena si libera.\n"
+             L"Intanto un doppio clic sull'icona cattura\n"
+             L"lo schermo.";
     case PrintKeyCause::None:
       break;
   }
-  return nullptr;
+  return {};
+}
+
+bool PrintKeyReachesProgram(PrintKeyCause toldAtStart, bool held) {
+  return held && toldAtStart != PrintKeyCause::SnippingTool;
+}
+
+std::string TrayTipText(bool keyReachesProgram) {
+  return UnscrambleText(keyReachesProgram ? kTooltipLiteral : kKeyBusyTooltipLiteral);
 }

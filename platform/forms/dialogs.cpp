@@ -14,6 +14,7 @@ void TSavePictureDialog::ReadLayout(LayoutReader& node) {
   Filter = node.Text("Filter", "");
   InitialDir = node.Text("InitialDir", "");
   FileName = node.Text("FileName", "");
+  OverwritePrompt = node.Flag("OverwritePrompt", false);
 }
 
 bool TSavePictureDialog::Execute(HWND owner) {
@@ -38,6 +39,7 @@ bool TSavePictureDialog::Execute(HWND owner) {
   ofn.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
   ofn.lpstrDefExt = DefaultExt.empty() ? nullptr : DefaultExt.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  if (OverwritePrompt) ofn.Flags |= OFN_OVERWRITEPROMPT;
   // The dialog takes the foreground itself as it shows; its hidden owner is not
   // activated for it.
   const ModalWindowScope held = ModalWindowScope::OfDialogOwnedBy(owner);

@@ -14,6 +14,8 @@ class TSavePictureDialog : public TComponent {
   std::string Filter;  // "Description|*.ext|..." pairs
   std::string InitialDir;
   std::string FileName;
+  // The system asks before an existing file is replaced; "No" returns to the dialog.
+  bool OverwritePrompt = false;
   void ReadLayout(LayoutReader& node) override;
   bool Execute(HWND owner);
 };

@@ -123,7 +123,7 @@ void TForm::Show() {
   }
   SetDefaultFrame(DefaultButton());
   const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
-  ShowWindow(window_.Get(), commands[static_cast<int>(WindowState)]);
+  ShowInPlace(window_.Get(), commands[static_cast<int>(WindowState)]);
   // Windows lets the program take the foreground after the user's key or tray
   // click reached it; the forms it shows in answer use that right.
   TakeForeground(window_.Get());

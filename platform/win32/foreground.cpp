@@ -33,15 +33,32 @@ BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM param) {
   char name[16] = {};
   GetClassNameA(window, name, sizeof name);
   // The system's dialog class: the common dialogs and the message box.
-  if (std::strcmp(name, "#32770") == 0 && GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window) &&
-      IsWindowEnabled(window)) {
+  if (std::strcmp(name, "#32770") == 0 && GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window)) {
     search->found = window;
     return FALSE;
   }
   return TRUE;
 }
 
+// A window manager that frames a window may put the frame where the window was
+// asked to be, and so the window itself lower by the frame's title bar, at
+// every mapping (icewm does); Wine then counts the window where it was moved,
+// and the next showing moves it lower still. Asked for its place once it is
+// mapped, the window manager puts the window itself there, and Wine's idea of
+// it and the window manager's agree.
+void PutBack(HWND window, const RECT& place) {
+  if (IsIconic(window) || IsZoomed(window)) return;
+  SetWindowPos(window, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
+
+void ShowInPlace(HWND window, int command) {
+  RECT place = {};
+  const bool placed = GetWindowRect(window, &place) != FALSE;
+  ShowWindow(window, command);
+  if (placed) PutBack(window, place);
+}
 
 void TakeForeground(HWND window) {
   if (!window || !IsWindowVisible(window)) return;
@@ -49,7 +66,7 @@ void TakeForeground(HWND window) {
   SetActiveWindow(window);
 }
 
-void ShowWithoutActivation(HWND window) { ShowWindow(window, SW_SHOWNOACTIVATE); }
+void ShowWithoutActivation(HWND window) { ShowInPlace(window, SW_SHOWNOACTIVATE); }
 
 ActivationToRestore::ActivationToRestore() : active_(GetActiveWindow()), focus_(GetFocus()) {}
 
@@ -93,9 +110,14 @@ HWND ModalWindow() {
   const ModalEntry& innermost = modalEntries[modalCount - 1];
   HWND window = innermost.window;
   if (!window) {
-    OwnedDialogSearch search{innermost.owner, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
-    window = search.found;
+    // A system dialog may hold its own question in turn (the save dialog asks
+    // before it replaces a file): the innermost one is the one that takes input.
+    for (HWND owner = innermost.owner; owner;) {
+      OwnedDialogSearch search{owner, nullptr};
+      EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
+      if (search.found) window = search.found;
+      owner = search.found;
+    }
   }
   return TakesInput(window) ? window : nullptr;
 }
@@ -104,6 +126,8 @@ bool BringModalWindowForward() {
   HWND window = ModalWindow();
   if (!window) return false;
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  RECT place = {};
+  const bool placed = GetWindowRect(window, &place) != FALSE;
   if (GetForegroundWindow() != window) {
     // A window manager can minimise the window without the system knowing (Wine
     // keeps it shown), and Wine asks it for no activation: the window comes back
@@ -112,6 +136,7 @@ bool BringModalWindowForward() {
     // is left mapped: hiding it would hand the X focus to the root window.
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (placed) PutBack(window, place);
   }
   // Raised too: a window that is still the foreground one may lie under others.
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -25,6 +25,10 @@
 // active one, so that its keys work as soon as the user comes to it.
 void TakeForeground(HWND window);
 
+// Shows a window (ShowWindow's command) and keeps it where it was placed before,
+// whatever the window manager does with its frame.
+void ShowInPlace(HWND window, int command);
+
 // Shows a window that never takes the activation (WS_EX_NOACTIVATE; its window
 // procedure answers WM_MOUSEACTIVATE with MA_NOACTIVATE).
 void ShowWithoutActivation(HWND window);

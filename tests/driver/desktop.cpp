@@ -94,19 +94,41 @@ unsigned long XWindowOf(HWND window) {
   return top ? static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(GetPropA(top, "__wine_x11_whole_window"))) : 0;
 }
 
-POINT ShownAt(HWND window, POINT onScreen) {
-  HWND top = GetAncestor(window, GA_ROOT);
-  const unsigned long id = XWindowOf(top);
-  if (!id) return onScreen;
+namespace {
+
+// An X window's place on the root and size, as xwininfo gives them.
+bool XGeometry(unsigned long id, long& x, long& y, long& width, long& height) {
   std::string info;
-  if (RunUnix("xwininfo -id " + std::to_string(id), &info) != 0) return onScreen;
+  if (!id || RunUnix("xwininfo -id " + std::to_string(id), &info) != 0) return false;
   auto field = [&](const char* name) {
     const size_t at = info.find(name);
     return at == std::string::npos ? -1L : std::atol(info.c_str() + at + std::strlen(name));
   };
-  const long x = field("Absolute upper-left X:"), y = field("Absolute upper-left Y:");
-  const long width = field("Width:"), height = field("Height:");
-  if (x < 0 || y < 0) return onScreen;
+  x = field("Absolute upper-left X:");
+  y = field("Absolute upper-left Y:");
+  width = field("Width:");
+  height = field("Height:");
+  return x >= 0 && y >= 0;
+}
+
+}  // namespace
+
+POINT ShownCorner(HWND window) {
+  long x = 0, y = 0, width = 0, height = 0;
+  if (!XGeometry(XWindowOf(window), x, y, width, height)) return {-1, -1};
+  return {x, y};
+}
+
+RECT ShownRect(HWND window) {
+  long x = 0, y = 0, width = 0, height = 0;
+  if (!XGeometry(XWindowOf(window), x, y, width, height)) return {};
+  return {x, y, x + width, y + height};
+}
+
+POINT ShownAt(HWND window, POINT onScreen) {
+  HWND top = GetAncestor(window, GA_ROOT);
+  long x = 0, y = 0, width = 0, height = 0;
+  if (!XGeometry(XWindowOf(top), x, y, width, height)) return onScreen;
   // The X window is the client area where the window manager draws the frame,
   // the whole window where Wine draws it.
   RECT client, outer;

@@ -39,6 +39,13 @@ bool PlacedByWine(const RECT& shown);
 // in a property of the window), or 0.
 unsigned long XWindowOf(HWND window);
 
+// The top left corner of a window's X window on the screen, as the X server has
+// it (xwininfo), or -1, -1.
+POINT ShownCorner(HWND window);
+// The whole X window of a window, on the screen, as the X server has it; empty
+// when it has none.
+RECT ShownRect(HWND window);
+
 // Where the X server shows a point that Wine places on the screen, in a window of
 // any process. Under some window managers (icewm) Wine's idea of where a framed
 // window lies is off by some pixels from where the X server shows it; a user

@@ -84,4 +84,39 @@ bool AnswerSaveDialog(const Program& program, const std::string& fileName) {
   return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
 }
 
+namespace {
+
+struct OwnedBoxSearch {
+  DWORD pid;
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK FindOwnedBox(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<OwnedBoxSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (pid == search->pid && std::strcmp(name, "#32770") == 0 && GetWindow(window, GW_OWNER) == search->owner &&
+      IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND WaitForBoxOwnedBy(const Program& program, HWND owner, DWORD timeoutMs) {
+  OwnedBoxSearch search{program.Pid(), owner, nullptr};
+  WaitFor(
+      [&] {
+        EnumWindows(FindOwnedBox, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      timeoutMs);
+  return search.found;
+}
+
 }  // namespace e2e

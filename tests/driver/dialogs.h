@@ -22,4 +22,8 @@ std::string TakeErrorBox(const Program& program, DWORD timeoutMs = 10000);
 // The save dialog of the program: types a name and confirms it.
 bool AnswerSaveDialog(const Program& program, const std::string& fileName);
 
+// A system message box (#32770) of the program that the given window owns, as the
+// save dialog's question before it replaces a file; null when none shows in time.
+HWND WaitForBoxOwnedBy(const Program& program, HWND owner, DWORD timeoutMs = 5000);
+
 }  // namespace e2e

@@ -5,6 +5,12 @@
 
 namespace e2e {
 
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 bool ReadBmpFile(const std::string& path, Image& out, std::vector<std::uint8_t>* headers) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;

@@ -11,5 +11,7 @@ namespace e2e {
 
 // A 24-bit bottom-up BMP file; headers, when asked for, gets its first 54 bytes.
 bool ReadBmpFile(const std::string& path, Image& out, std::vector<std::uint8_t>* headers = nullptr);
+// A whole file's bytes; empty when it cannot be read.
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 
 }  // namespace e2e

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/driver/desktop.h"
 #include "tests/driver/process.h"
 
 namespace e2e {
@@ -112,6 +113,54 @@ HWND FindBalloon() {
 std::string BalloonText() {
   HWND balloon = FindBalloon();
   return balloon ? Utf8(TextOf(balloon)) : "";
+}
+
+namespace {
+
+BOOL CALLBACK CollectTooltipWindow(HWND window, LPARAM param) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::strcmp(name, "tooltips_class32") == 0 && IsWindowVisible(window)) {
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+  }
+  return TRUE;
+}
+
+bool TooltipShows(const std::wstring& text) {
+  std::vector<HWND> windows;
+  EnumWindows(CollectTooltipWindow, reinterpret_cast<LPARAM>(&windows));
+  for (HWND window : windows) {
+    if (TextOf(window) == text) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TrayTipShows(const std::wstring& text, DWORD timeoutMs) {
+  const ShownTray tray = ShownTrayIcons();
+  POINT icon;
+  if (!tray.docked.empty()) {
+    icon = CentreOf(tray.docked[0]);
+  } else if (!tray.standalone.empty()) {
+    // Wine's own tray window is one row of icons as high as the window: the first one.
+    const RECT& r = tray.standalone[0];
+    icon = {r.left + (r.bottom - r.top) / 2, (r.top + r.bottom) / 2};
+  } else {
+    return false;
+  }
+  const DWORD start = GetTickCount();
+  bool shown = false;
+  while (!shown && GetTickCount() - start < timeoutMs) {
+    // Away and back: a tooltip shows again only after the pointer has left the icon.
+    XMovePointer({icon.x + 300, icon.y + 300});
+    Pump(200);
+    XMovePointer({icon.x - 1, icon.y});
+    XMovePointer(icon);
+    shown = WaitFor([&] { return TooltipShows(text); }, 2500);
+  }
+  XMovePointer({icon.x + 300, icon.y + 300});
+  return shown;
 }
 
 std::string WaitForBalloonText(DWORD timeoutMs) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -40,5 +41,11 @@ std::string BalloonText();
 std::string WaitForBalloonText(DWORD timeoutMs = 15000);
 // The balloon's window, or null.
 HWND FindBalloon();
+
+// Rests the real pointer (through the X server) on the one tray icon, docked in a
+// panel or in Wine's own tray window, until the shell shows a tooltip with this
+// text (read as UTF-16, so that what the program's code page made of it shows);
+// false when none did in time. The pointer leaves the icon afterwards.
+bool TrayTipShows(const std::wstring& text, DWORD timeoutMs = 10000);
 
 }  // namespace e2e

@@ -1,6 +1,9 @@
 #include "tests/driver/screen.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "tests/driver/input.h"
 #include "tests/driver/process.h"
@@ -168,6 +171,35 @@ void SaveScreenshot(const std::string& name) {
   DeleteObject(bitmap);
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
+}
+
+std::string ShownPicture::Describe() const {
+  return std::to_string(light) + " light and " + std::to_string(dark) + " dark of " + std::to_string(total) +
+         " pixels";
+}
+
+ShownPicture ShownPictureOf(const RECT& r) {
+  ShownPicture picture;
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return picture;
+  const std::string file = ScratchDir() + "\\shown-picture.rgb";
+  DeleteFileA(file.c_str());
+  const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(r.left) + "+" +
+                           std::to_string(r.top);
+  if (RunUnix("xwd -root -silent | convert xwd:- -crop " + crop + " +repage -depth 8 rgb:'" + UnixPath(file) + "'") !=
+      0) {
+    return picture;
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() != static_cast<std::size_t>(width) * height * 3) return picture;
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    const int r8 = bytes[i], g8 = bytes[i + 1], b8 = bytes[i + 2];
+    picture.light += std::min(r8, std::min(g8, b8)) >= 170;
+    picture.dark += std::max(r8, std::max(g8, b8)) < 90;
+    ++picture.total;
+  }
+  return picture;
 }
 
 }  // namespace e2e

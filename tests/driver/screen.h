@@ -28,6 +28,17 @@ class PatternWindow {
   HWND window_ = nullptr;
 };
 
+// What the X server shows in a rectangle of the screen (xwd of the root): how many
+// of its pixels are light (a tooltip's or balloon's background) and how many dark
+// (its text, or a black bar).
+struct ShownPicture {
+  int light = 0, dark = 0, total = 0;
+  // A light background with text drawn on it.
+  bool LightWithText() const { return total > 0 && light * 10 >= total * 6 && dark * 200 >= total; }
+  std::string Describe() const;
+};
+ShownPicture ShownPictureOf(const RECT& rect);
+
 void SaveScreenshot(const std::string& name);  // the whole screen, as a BMP under the scratch folder
 Image CaptureScreen(const RECT& rect);          // what the screen shows there, now
 

@@ -10,6 +10,7 @@
 
 #include "support/program_names.h"
 #include "tests/driver/driver.h"
+#include "tests/e2e/editor.h"
 #include "tests/printer_presence.h"
 
 using namespace e2e;
@@ -107,56 +108,95 @@ TEST_F(ResidentProgram, ClipboardGetsExactlyOneBitmapOfTheScreen) {
   EXPECT_EQ(wrong, 0) << "pixels differ from the pattern on the screen";
 }
 
-TEST_F(ResidentProgram, FileDeliveryWritesA24BitBmpAddsTheExtensionAndReplacesWithoutAsking) {
+TEST_F(ResidentProgram, FileDeliveryWritesA24BitBmpAddsTheExtensionAndAsksBeforeReplacing) {
   const std::string base = ScratchDir() + "\\shot";
   const std::string path = base + ".bmp";
-  {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fputs("old contents", f);
-    std::fclose(f);
-  }
+  DeleteFileA(path.c_str());
   Program program;
-  PatternWindow pattern;
-  HWND chooser = CaptureToChooser(program);
-  ASSERT_TRUE(chooser);
-  ClickButton(chooser, "&File");
-  ASSERT_TRUE(AnswerSaveDialog(program, base));  // typed without an extension
-  Image image;
-  std::vector<std::uint8_t> headers;
-  ASSERT_TRUE(WaitFor([&] { return ReadBmpFile(path, image, &headers); }));
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  EXPECT_EQ(image.width, w);
-  EXPECT_EQ(image.height, h);
-  auto u16 = [&](int at) { return headers[at] | headers[at + 1] << 8; };
-  auto u32 = [&](int at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
-  const std::uint32_t row = ((w * 24 + 31) / 32) * 4;
-  EXPECT_EQ(u32(2), 54 + row * h) << "file size";
-  EXPECT_EQ(u32(10), 54u) << "pixel offset: no colour table";
-  EXPECT_EQ(u32(14), 40u) << "BITMAPINFOHEADER";
-  EXPECT_EQ(u16(26), 1) << "planes";
-  EXPECT_EQ(u16(28), 24) << "bits per pixel";
-  EXPECT_EQ(u32(30), 0u) << "BI_RGB";
-  int wrong = 0;
-  for (int y = 0; y < h; y += 11) {
-    for (int x = 0; x < w; x += 3) {
-      COLORREF c = PatternWindow::Expected(x, y);
-      if (image.At(x, y) != static_cast<std::uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c))) {
-        ++wrong;
+  std::vector<std::uint8_t> firstBytes;
+  {
+    PatternWindow pattern;
+    HWND chooser = CaptureToChooser(program);
+    ASSERT_TRUE(chooser);
+    ClickButton(chooser, "&File");
+    ASSERT_TRUE(AnswerSaveDialog(program, base));  // typed without an extension
+    Image image;
+    std::vector<std::uint8_t> headers;
+    ASSERT_TRUE(WaitFor([&] { return ReadBmpFile(path, image, &headers); }));
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_EQ(image.width, w);
+    EXPECT_EQ(image.height, h);
+    auto u16 = [&](int at) { return headers[at] | headers[at + 1] << 8; };
+    auto u32 = [&](int at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
+    const std::uint32_t row = ((w * 24 + 31) / 32) * 4;
+    EXPECT_EQ(u32(2), 54 + row * h) << "file size";
+    EXPECT_EQ(u32(10), 54u) << "pixel offset: no colour table";
+    EXPECT_EQ(u32(14), 40u) << "BITMAPINFOHEADER";
+    EXPECT_EQ(u16(26), 1) << "planes";
+    EXPECT_EQ(u16(28), 24) << "bits per pixel";
+    EXPECT_EQ(u32(30), 0u) << "BI_RGB";
+    int wrong = 0;
+    for (int y = 0; y < h; y += 11) {
+      for (int x = 0; x < w; x += 3) {
+        COLORREF c = PatternWindow::Expected(x, y);
+        if (image.At(x, y) != static_cast<std::uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c))) {
+          ++wrong;
+        }
       }
     }
+    EXPECT_EQ(wrong, 0);
+    ASSERT_TRUE(program.Settle());
+    firstBytes = ReadFileBytes(path);
+    ASSERT_FALSE(firstBytes.empty());
   }
-  EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(program.FindWindowOf("#32770"), nullptr) << "no question before replacing";
 
-  // The next save offers the name chosen last; cancelling it saves nothing.
-  DeleteFileA(path.c_str());
-  chooser = CaptureToChooser(program);
+  // The next save offers the name chosen last. Enter on it asks before the first
+  // picture is replaced: "No" goes back to the dialog and keeps the file.
+  HWND chooser = CaptureToChooser(program);
   ASSERT_TRUE(chooser);
   ClickButton(chooser, "&File");
   HWND dialog = program.WaitForWindow("#32770");
   ASSERT_TRUE(dialog);
-  EXPECT_NE(WindowText(GetDlgItem(dialog, 0x47c)).find("shot.bmp"), std::string::npos)
-      << WindowText(GetDlgItem(dialog, 0x47c));
+  HWND field = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (field = GetDlgItem(dialog, 0x47c)) && IsWindowVisible(field); }));
+  Pump(200);
+  EXPECT_NE(WindowText(field).find("shot.bmp"), std::string::npos) << WindowText(field);
+  PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  HWND question = WaitForBoxOwnedBy(program, dialog);
+  ASSERT_TRUE(question) << "the file was replaced without a question";
+  {
+    // Lost behind another program, the question comes back with a click on the icon.
+    Editor editor;
+    ASSERT_TRUE(editor.Window());
+    program.Tray(WM_LBUTTONDOWN);
+    EXPECT_TRUE(program.WaitUntilInFront(question, 5000)) << "a click on the icon did not bring the question back";
+  }
+  PostMessageA(GetDlgItem(question, IDNO), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(question) || !IsWindowVisible(question); }, 5000));
+  Pump(300);
+  EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "\"No\" must go back to the save dialog";
+  EXPECT_EQ(ReadFileBytes(path), firstBytes) << "\"No\" kept the first picture";
+
+  // "Yes" replaces it with the new picture (taken without the pattern).
+  PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  question = WaitForBoxOwnedBy(program, dialog);
+  ASSERT_TRUE(question);
+  PostMessageA(GetDlgItem(question, IDYES), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+  ASSERT_TRUE(program.Settle());
+  Image second;
+  ASSERT_TRUE(WaitFor([&] { return ReadBmpFile(path, second); }));
+  const std::vector<std::uint8_t> secondBytes = ReadFileBytes(path);
+  EXPECT_EQ(secondBytes.size(), firstBytes.size());
+  EXPECT_NE(secondBytes, firstBytes) << "\"Yes\" must write the new picture";
+
+  // Cancelling the next save writes nothing.
+  DeleteFileA(path.c_str());
+  chooser = CaptureToChooser(program);
+  ASSERT_TRUE(chooser);
+  ClickButton(chooser, "&File");
+  dialog = program.WaitForWindow("#32770");
+  ASSERT_TRUE(dialog);
   PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
   ASSERT_TRUE(program.Settle());

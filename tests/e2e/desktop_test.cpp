@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -457,6 +458,149 @@ TEST_F(OnADesktop, TheTrayMenuTakesTheKeysExactlyWhenTheLeastTrayProgramsMenuDoe
     ClickButton(chooser, "Annulla");
     Hidden(chooser);
   }
+}
+
+// The tops of the least dialog (tests/e2e/reshown_window.cpp) at each of five
+// showings, as Wine has it once the window manager has answered, when it is
+// shown afresh as it is, or put back in its place after each showing.
+std::vector<long> ReshownTops(bool putBack) {
+  const std::string log = ScratchDir() + "\\reshown-window.log";
+  DeleteFileA(log.c_str());
+  std::string line = "\"" + std::string(FOTOSCATTO_RESHOWN_WINDOW) + "\" " + log + " 440 400 5";
+  if (putBack) line += " place";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  std::vector<long> tops;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return tops;
+  if (WaitForSingleObject(info.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 1);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  const std::string text = ReadLog(log);
+  for (size_t at = text.find("shown "); at != std::string::npos; at = text.find("shown ", at + 1)) {
+    int showing = 0;
+    long left = 0, top = 0;
+    if (std::sscanf(text.c_str() + at, "shown %d %ld %ld", &showing, &left, &top) == 3) tops.push_back(top);
+  }
+  return tops;
+}
+
+std::string TopsText(const std::vector<long>& values) {
+  std::string text;
+  for (long v : values) text += (text.empty() ? "" : " ") + std::to_string(v);
+  return text;
+}
+
+// Five showings of one chooser: double-clicked up from the docked icon, then
+// brought forward by a click on the icon four times, each time shown afresh
+// where the window manager does not give it the keyboard. Its place, as the X
+// server has it, must stay where it first came up, centred on the screen as Wine
+// has it: under icewm each showing moved it 19 pixels down (icewm's title bar),
+// Wine's idea of it went further than icewm would draw it, and a click on a
+// button it showed reached nothing. Then a real click on each button, where the
+// X server shows it, must do what that button does.
+class ChooserInPlace : public OnADesktop {};
+
+// What the window manager does to any window shown afresh. Known on icewm: each
+// showing moves the window down by icewm's title bar (19 pixels), the first one
+// too, as Wine counts it; so a program must put its window back where it belongs
+// at each showing, and then the window stays there. The line in the output says
+// what this desktop does.
+TEST_F(ChooserInPlace, TheLeastDialogShownAfreshStaysInPlaceWhenPutBack) {
+  const std::vector<long> asItIs = ReshownTops(false);
+  const std::vector<long> putBack = ReshownTops(true);
+  ASSERT_EQ(asItIs.size(), 5u);
+  ASSERT_EQ(putBack.size(), 5u);
+  std::printf(
+      "[ desktop  ] a dialog asked to be at top 400 and shown afresh 5 times on %s: at %s as it is, at %s "
+      "put back each time\n",
+      DesktopName().c_str(), TopsText(asItIs).c_str(), TopsText(putBack).c_str());
+  if (WindowManagerName() == "icewm") {
+    EXPECT_EQ(TopsText(asItIs), "419 438 457 476 495") << "icewm no longer moves a window shown afresh";
+  }
+  for (size_t i = 1; i < putBack.size(); ++i) EXPECT_EQ(putBack[i], 400) << "showing " << i + 1;
+}
+
+TEST_F(ChooserInPlace, FiveShowingsKeepItsPlaceAndEachButtonTakesARealClick) {
+  const std::string saved = ScratchDir() + "\\chooser-in-place.bmp";
+  DeleteFileA(saved.c_str());
+  Program program;
+  const RECT icon = DockedIcon();
+  ASSERT_FALSE(IsRectEmpty(&icon)) << "no docked icon";
+  const bool placed = PlacedByWine(icon);
+  if (!placed) Report(kMisplaced, true, true);
+  // A click on the icon where it reaches the program; the shell's own callback
+  // where Wine routes clicks on the icon elsewhere (the cases above show it).
+  auto onIcon = [&](int clicks) {
+    if (placed) {
+      ASSERT_TRUE(XClickAt(CentreOf(icon), 1, clicks));
+    } else {
+      program.Tray(clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
+    }
+  };
+  POINT first = {-1, -1};
+  const struct {
+    const char* button;
+    const char* does;
+  } buttons[] = {{"&Stampante", "the printer's error box"},
+                 {"&File", "the save dialog"},
+                 {"&Appunti", "the picture on the clipboard"},
+                 {"Annulla", "nothing"}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.button);
+    PutTextOnClipboard("before");
+    onIcon(2);
+    HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
+    ASSERT_TRUE(chooser) << "no chooser";
+    Pump(700);  // the window manager's answer to the mapping
+    RECT rect;
+    GetWindowRect(chooser, &rect);
+    const int height = rect.bottom - rect.top, width = rect.right - rect.left;
+    EXPECT_EQ(rect.left, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2));
+    EXPECT_EQ(rect.top, std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2)) << "not where it was placed";
+    if (first.x < 0) first = ShownCorner(chooser);
+    ASSERT_GE(first.x, 0) << "the X server does not show the chooser";
+    for (int showing = 1; showing <= 5; ++showing) {
+      if (showing > 1) {
+        onIcon(1);
+        ASSERT_TRUE(program.Settle());
+        Pump(700);
+      }
+      const POINT shown = ShownCorner(chooser);
+      EXPECT_TRUE(shown.x == first.x && shown.y == first.y)
+          << "showing " << showing << ": the X server has it at " << shown.x << "," << shown.y << ", first at "
+          << first.x << "," << first.y;
+      POINT client = {0, 0};
+      ClientToScreen(chooser, &client);
+      const POINT seen = ShownAt(chooser, client);
+      EXPECT_TRUE(seen.x == client.x && seen.y == client.y)
+          << "showing " << showing << ": Wine has its inside at " << client.x << "," << client.y
+          << ", the X server shows it at " << seen.x << "," << seen.y;
+    }
+    HWND button = Button(chooser, b.button);
+    ASSERT_TRUE(button);
+    RECT r;
+    GetWindowRect(button, &r);
+    ASSERT_TRUE(XClickAt(ShownAt(chooser, CentreOf(r)), 1, 1));
+    ASSERT_TRUE(Hidden(chooser, 5000)) << "a real click on " << b.button << " did nothing";
+    const std::string pressed = b.button;
+    if (pressed == "&Stampante") {
+      EXPECT_EQ(TakeErrorBox(program), "There is no default printer currently selected") << b.does;
+    } else if (pressed == "&File") {
+      EXPECT_TRUE(AnswerSaveDialog(program, saved)) << b.does;
+      Image image;
+      EXPECT_TRUE(WaitFor([&] { return ReadBmpFile(saved, image); })) << b.does;
+    } else if (pressed == "&Appunti") {
+      Image image;
+      EXPECT_TRUE(WaitFor([&] { return ReadClipboardBitmap(image); })) << b.does;
+    } else {
+      ASSERT_TRUE(program.Settle());
+      EXPECT_EQ(ClipboardText(), "before") << b.does;
+      EXPECT_EQ(program.FindWindowOf("#32770"), nullptr) << b.does;
+    }
+    ASSERT_TRUE(program.Settle());
+  }
+  DeleteFileA(saved.c_str());
 }
 
 }  // namespace

@@ -11,7 +11,11 @@
 //   shown      the dialog showed
 //   escape     the dialog took Esc (and hid)
 //   mark       a WM_APP + 2 posted by the test: everything posted before it is handled
-// WM_APP + 3 hides the dialog; WM_CLOSE ends the program.
+//   balloon click / balloon gone   the shell's notices of a click on the balloon,
+//              and of the balloon going (hidden, timed out)
+// WM_APP + 3 hides the dialog; WM_APP + 4 shows a balloon over the icon, as every
+// tray program shows one (NIM_MODIFY with NIF_INFO, the Windows 2000 record);
+// WM_CLOSE ends the program.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -23,6 +27,7 @@ namespace {
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kMarkMessage = WM_APP + 2;
 constexpr UINT kHideMessage = WM_APP + 3;
+constexpr UINT kBalloonMessage = WM_APP + 4;
 std::string logPath;
 HWND dialog = nullptr;
 
@@ -67,6 +72,8 @@ void ShowDialog() {
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kTrayMessage:
+      if (lParam == NIN_BALLOONUSERCLICK) Log("balloon click");
+      if (lParam == NIN_BALLOONHIDE || lParam == NIN_BALLOONTIMEOUT) Log("balloon gone");
       if (lParam == WM_LBUTTONDBLCLK) SetTimer(window, 1, 1000, nullptr);
       if (lParam == WM_RBUTTONDOWN) {
         POINT at;
@@ -95,6 +102,19 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case kMarkMessage:
       Log("mark");
       return 0;
+    case kBalloonMessage: {
+      NOTIFYICONDATAA data = {};
+      data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+      data.hWnd = window;
+      data.uID = 1;
+      data.uFlags = NIF_INFO;
+      data.dwInfoFlags = NIIF_WARNING;
+      data.uTimeout = 15000;
+      lstrcpynA(data.szInfoTitle, "Minimal tray", sizeof data.szInfoTitle);
+      lstrcpynA(data.szInfo, "A balloon of two lines,\nto be clicked.", sizeof data.szInfo);
+      Shell_NotifyIconA(NIM_MODIFY, &data);
+      return 0;
+    }
     case WM_CLOSE: {
       NOTIFYICONDATAA data = IconData(window);
       Shell_NotifyIconA(NIM_DELETE, &data);

@@ -1045,10 +1045,14 @@ TEST_F(PrintKeySetup, TheWizardOffersTheKeyCheckedBeforeTheFolderAndItsFinishPag
     ASSERT_TRUE(wizard.Window());
     ASSERT_TRUE(wizard.WaitForPage(L"&Avanti >"));
     wizard.GoOn();
-    HWND box = wizard.Control("Button", L"Usa il tasto Stamp per Fotoscatto invece che per lo Strumento di cattura");
-    ASSERT_TRUE(box) << "the option's page comes after the welcome";
+    // Wine's Windows 10 (build 18362): there the switch opens "Cattura e annota".
+    HWND box = wizard.Control("Button", L"Usa il tasto Stamp per Fotoscatto invece che per Cattura e annota");
+    ASSERT_TRUE(box) << "the option's page comes after the welcome, naming Windows 10's tool";
     EXPECT_TRUE(IsChecked(box)) << "on by default";
-    EXPECT_NE(StaticTexts(GetParent(box)).find(L"Impostazioni > Accessibilit\u00E0 > Tastiera"), std::wstring::npos);
+    const std::wstring offer = StaticTexts(GetParent(box));
+    EXPECT_NE(offer.find(L"Impostazioni > Accessibilit\u00E0 > Tastiera"), std::wstring::npos);
+    EXPECT_NE(offer.find(L"Stamp pu\u00F2 aprire Cattura e annota;"), std::wstring::npos) << Narrow(offer);
+    EXPECT_EQ(offer.find(L"Strumento di cattura"), std::wstring::npos) << Narrow(offer);
     if (untick) PostMessageA(box, BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return IsChecked(box) == !untick; }, 5000));
     wizard.GoOn();

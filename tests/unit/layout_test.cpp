@@ -126,6 +126,7 @@ TEST(FormLayouts, MainFormMenuHasTheEntriesInOrderWithTheDefaultFirst) {
   EXPECT_EQ(Read(*save).Text("DefaultExt", ""), "bmp");
   EXPECT_EQ(Read(*save).Text("Filter", ""), "Bitmaps (*.bmp)|*.bmp");
   EXPECT_EQ(Read(*save).Text("InitialDir", ""), "c:\\windows\\desktop");
+  EXPECT_TRUE(Read(*save).Flag("OverwritePrompt", false)) << "replacing the last picture is asked first";
 }
 
 TEST(FormLayouts, ChooserMatchesItsTable) {

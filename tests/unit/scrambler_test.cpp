@@ -100,6 +100,7 @@ TEST(ProgramLiterals, HaveTheirLengthsAndTwoOrThreeDigitGroups) {
     std::size_t length;
   };
   const Case cases[] = {{"tooltip", kTooltipLiteral, 50},
+                        {"tooltip while the key is taken", kKeyBusyTooltipLiteral, 57},
                         {"side text", kSideTextLiteral, 60},
                         {"chooser text", kChooserTextLiteral, 187},
                         {"web address", kWebAddressLiteral, 15}};

@@ -28,6 +28,7 @@ TEST(TextFit, ChooserTextFitsItsLabelAtTenPoints) {
 
 TEST(TextFit, TooltipNeedsNoCut) {
   EXPECT_LE(UnscrambleText(kTooltipLiteral).size(), 63u);
+  EXPECT_LE(UnscrambleText(kKeyBusyTooltipLiteral).size(), 63u);
 }
 
 }  // namespace
