@@ -91,8 +91,8 @@ void PrintKey::Start(TForm& form, UINT iconId) {
   held_ = RegisterPrintScreen(form.Handle());
   const PrintKeyFindings findings = FindPrintKeyFindings(held_, form.Handle());
   told_ = PrintKeyCauseOf(findings);
-  const std::wstring text = PrintKeyNoticeText(told_, findings);
-  if (!text.empty()) ShowWarningBalloon(form.Handle(), iconId, L"Fotoscatto", text.c_str());
+  if (const wchar_t* text = PrintKeyNoticeText(told_, findings))
+    ShowWarningBalloon(form.Handle(), iconId, L"Fotoscatto", text);
   if (!held_) retryTimer_ = form.StartTimer(kRetryMs, [this] { TryAgain(); });
 }
 

@@ -16,25 +16,38 @@ PrintKeyCause PrintKeyCauseOf(const PrintKeyFindings& f) {
   return PrintKeyCause::OtherProgram;
 }
 
-const wchar_t* SnippingToolName(const PrintKeyFindings& f) {
-  const bool windows10 =
-      f.majorVersion == 10 && f.buildNumber >= kSnippingSwitchFirstBuild && f.buildNumber < kWindows11FirstBuild;
-  return windows10 ? L"Cattura e annota" : L"Strumento di cattura";
+namespace {
+
+// Windows 10 from the build that brought the switch, where it opens "Cattura e annota".
+bool SwitchOpensScreenSketch(const PrintKeyFindings& f) {
+  return f.majorVersion == 10 && f.buildNumber >= kSnippingSwitchFirstBuild && f.buildNumber < kWindows11FirstBuild;
 }
 
-std::wstring PrintKeyNoticeText(PrintKeyCause cause, const PrintKeyFindings& findings) {
+}  // namespace
+
+const wchar_t* SnippingToolName(const PrintKeyFindings& f) {
+  return SwitchOpensScreenSketch(f) ? L"Cattura e annota" : L"Strumento di cattura";
+}
+
+// Whole texts, not pieces joined at run time: the balloon is the program's only
+// wide text, and wide strings joined at run time would bring the whole wide string
+// class into the executable.
+const wchar_t* PrintKeyNoticeText(PrintKeyCause cause, const PrintKeyFindings& findings) {
   switch (cause) {
-    case PrintKeyCause::SnippingTool: {
-      const std::wstring name = SnippingToolName(findings);
-      const std::wstring opens = name == L"Cattura e annota" ? name : L"lo " + name;
-      return L"Il tasto Stamp apre " + opens +
-             L".\n"
+    case PrintKeyCause::SnippingTool:
+      if (SwitchOpensScreenSketch(findings))
+        return L"Il tasto Stamp apre Cattura e annota.\n"
+               L"Per darlo a Fotoscatto, disattiva la cattura\n"
+               L"dello schermo con Stamp in\n"
+               L"Impostazioni > Accessibilit\u00E0 > Tastiera\n"
+               L"(clic qui). Intanto un doppio clic sull'icona\n"
+               L"cattura lo schermo.";
+      return L"Il tasto Stamp apre lo Strumento di cattura.\n"
              L"Per darlo a Fotoscatto, disattiva la cattura\n"
              L"dello schermo con Stamp in\n"
              L"Impostazioni > Accessibilit\u00E0 > Tastiera\n"
              L"(clic qui). Intanto un doppio clic sull'icona\n"
              L"cattura lo schermo.";
-    }
     case PrintKeyCause::AnotherCopy:
       return L"Fotoscatto \u00E8 gi\u00E0 in esecuzione: il tasto Stamp\n"
              L"cattura con quella copia. Un doppio clic su\n"
@@ -47,7 +60,7 @@ std::wstring PrintKeyNoticeText(PrintKeyCause cause, const PrintKeyFindings& fin
     case PrintKeyCause::None:
       break;
   }
-  return {};
+  return nullptr;
 }
 
 bool PrintKeyReachesProgram(PrintKeyCause toldAtStart, bool held) {

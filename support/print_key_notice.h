@@ -46,8 +46,8 @@ const wchar_t* SnippingToolName(const PrintKeyFindings& findings);
 constexpr std::size_t kNoticeLineLimit = 48;
 
 // The balloon's text for a cause on the system found (UTF-16, under the shell's
-// 256-character limit, in lines of at most kNoticeLineLimit); empty for None.
-std::wstring PrintKeyNoticeText(PrintKeyCause cause, const PrintKeyFindings& findings);
+// 256-character limit, in lines of at most kNoticeLineLimit); null for None.
+const wchar_t* PrintKeyNoticeText(PrintKeyCause cause, const PrintKeyFindings& findings);
 
 // Whether Print Screen reaches the program now: it holds the key, and the switch
 // told of at start-up (which Windows applies only at the next sign-in) does not

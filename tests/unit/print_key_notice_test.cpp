@@ -62,7 +62,8 @@ PrintKeyFindings On(std::uint32_t major, std::uint32_t build) {
 }
 
 std::wstring Text(PrintKeyCause cause, std::uint32_t major = 10, std::uint32_t build = 22621) {
-  return PrintKeyNoticeText(cause, On(major, build));
+  const wchar_t* text = PrintKeyNoticeText(cause, On(major, build));
+  return text ? text : L"";
 }
 
 std::vector<std::wstring> Lines(const std::wstring& text) {
