@@ -12,7 +12,7 @@ struct FixedProperty {
 };
 
 const FixedProperty kFixedProperties[] = {
-    {"TForm", "PixelsPerInch", "96", "forms are laid out in the layout's pixels and never scaled"},
+    {"TForm", "PixelsPerInch", "96", "a layout is in the pixels of a 96-dpi screen, and a form scales it to its monitor's"},
     {"TForm", "OldCreateOrder", "False", "OnCreate always runs once the form and all its components exist"},
     {"TControl", "Anchors", "[akLeft, akTop]", "a control keeps its place when its parent changes size"},
     {"TLabel", "AutoSize", "False", "a label keeps the bounds its layout gives and is never fitted to its text"},

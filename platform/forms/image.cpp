@@ -1,12 +1,28 @@
 #include "platform/forms/image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/images/bitmap.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/error.h"
 #include "platform/forms/layout_reader.h"
+
+namespace {
+
+// A 32-bit top-down picture stretched onto a device context in the system's
+// smooth mode, which averages the pixels each target pixel covers.
+void StretchSmoothly(HDC target, int width, int height, const void* bits, int sourceWidth, int sourceHeight,
+                     const BITMAPINFO& info) {
+  SetStretchBltMode(target, HALFTONE);
+  SetBrushOrgEx(target, 0, 0, nullptr);  // as HALFTONE needs after it is set
+  StretchDIBits(target, 0, 0, width, height, 0, 0, sourceWidth, sourceHeight, bits, &info, DIB_RGB_COLORS,
+                SRCCOPY);
+}
+
+}  // namespace
 
 TImage::~TImage() {
   if (timer_ && Owner) Owner->StopTimer(timer_);
@@ -40,23 +56,77 @@ void TImage::CreateHandle(ControlParent& parent) {
   animation_ = std::make_unique<ComposedGif>(ComposeGif(DecodeGif(bytes)));
   if (animation_->frames.empty()) return;
   if (AutoSize) {
-    Width = animation_->width;
-    Height = animation_->height;
+    Width = ScaleToDpi(animation_->width, Dpi());
+    Height = ScaleToDpi(animation_->height, Dpi());
   }
   // A loop count of n plays the animation n more times; none plays it once.
   loopsLeft_ = animation_->loop_count ? (*animation_->loop_count == 0 ? -1 : *animation_->loop_count) : 0;
+  MakeFrameBitmap();
+  ShowFrame(0);
+}
 
-  BITMAPINFO info = TopDown32Info(animation_->width, animation_->height);  // as the canvases are
+void TImage::ScaleTo(int dpi) {
+  TGraphicControl::ScaleTo(dpi);
+  stretchedJpeg_.Reset();
+  if (AutoSize && jpeg_ && Align == TAlign::alNone) {
+    SetBounds(Left, Top, ScaleToDpi(jpeg_->width, dpi), ScaleToDpi(jpeg_->height, dpi));
+  }
+  if (!animation_ || animation_->frames.empty()) return;
+  if (AutoSize) SetBounds(Left, Top, ScaleToDpi(animation_->width, dpi), ScaleToDpi(animation_->height, dpi));
+  MakeFrameBitmap();
+  ShowFrame(frame_);
+  Invalidate(true);
+}
+
+void TImage::MakeFrameBitmap() {
+  frameSize_ = {ScaleToDpi(animation_->width, Dpi()), ScaleToDpi(animation_->height, Dpi())};
+  BITMAPINFO info = TopDown32Info(frameSize_.cx, frameSize_.cy);  // as the canvases are
   frameBitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &frameBits_, nullptr, 0));
   if (!frameBitmap_) throw PlatformError("Out of system resources");
-  ShowFrame(0);
 }
 
 void TImage::ShowFrame(int index) {
   frame_ = index;
   const GifCanvas& canvas = animation_->frames[static_cast<std::size_t>(index)];
   GdiFlush();
-  std::memcpy(frameBits_, canvas.bgra.data(), canvas.bgra.size());
+  if (frameSize_.cx == animation_->width && frameSize_.cy == animation_->height) {
+    std::memcpy(frameBits_, canvas.bgra.data(), canvas.bgra.size());
+    return;
+  }
+  // The colours (premultiplied) and the alpha are stretched apart, as two
+  // pictures: the system's smooth mode keeps no alpha of its own. Averaged alike,
+  // they stay valid premultiplied pixels with soft edges.
+  const std::size_t pixels = canvas.bgra.size() / 4;
+  std::vector<std::uint8_t> alpha(canvas.bgra.size());
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint8_t a = canvas.bgra[i * 4 + 3];
+    alpha[i * 4] = alpha[i * 4 + 1] = alpha[i * 4 + 2] = a;
+  }
+  const BITMAPINFO source = TopDown32Info(animation_->width, animation_->height);
+  BITMAPINFO target = TopDown32Info(frameSize_.cx, frameSize_.cy);
+  void* alphaBits = nullptr;
+  BitmapHandle stretchedAlpha(CreateDIBSection(nullptr, &target, DIB_RGB_COLORS, &alphaBits, nullptr, 0));
+  MemoryDc dc(CreateCompatibleDC(nullptr));
+  if (!stretchedAlpha || !dc) throw PlatformError("Out of system resources");
+  {
+    SelectionGuard select(dc.Get(), frameBitmap_.Get());
+    StretchSmoothly(dc.Get(), frameSize_.cx, frameSize_.cy, canvas.bgra.data(), animation_->width,
+                    animation_->height, source);
+  }
+  {
+    SelectionGuard select(dc.Get(), stretchedAlpha.Get());
+    StretchSmoothly(dc.Get(), frameSize_.cx, frameSize_.cy, alpha.data(), animation_->width, animation_->height,
+                    source);
+  }
+  GdiFlush();
+  auto* out = static_cast<std::uint8_t*>(frameBits_);
+  const auto* a = static_cast<const std::uint8_t*>(alphaBits);
+  const std::size_t count = static_cast<std::size_t>(frameSize_.cx) * frameSize_.cy;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t coverage = a[i * 4 + 1];
+    out[i * 4 + 3] = coverage;
+    for (int c = 0; c < 3; ++c) out[i * 4 + c] = std::min(out[i * 4 + c], coverage);
+  }
 }
 
 void TImage::ScheduleNextFrame() {
@@ -89,11 +159,32 @@ void TImage::PaintJpeg(HDC dc) {
     jpegFailed_ = true;
     jpeg_ = std::make_unique<DecodedJpeg>(DecodeJpeg(LoadResourceBytes(resourceName_.c_str(), "JPEG")));
     jpegFailed_ = false;
-    if (AutoSize && Align == TAlign::alNone) SetBounds(Left, Top, jpeg_->width, jpeg_->height);
+    if (AutoSize && Align == TAlign::alNone) {
+      SetBounds(Left, Top, ScaleToDpi(jpeg_->width, Dpi()), ScaleToDpi(jpeg_->height, Dpi()));
+    }
   }
   BITMAPINFO info = Dib24Info(jpeg_->width, jpeg_->height);
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(jpeg_->width), static_cast<DWORD>(jpeg_->height), 0, 0, 0,
-                    static_cast<UINT>(jpeg_->height), jpeg_->pixels.data(), &info, DIB_RGB_COLORS);
+  if (Width == jpeg_->width && Height == jpeg_->height) {
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(jpeg_->width), static_cast<DWORD>(jpeg_->height), 0, 0, 0,
+                      static_cast<UINT>(jpeg_->height), jpeg_->pixels.data(), &info, DIB_RGB_COLORS);
+    return;
+  }
+  // Stretched once for the size, not at every painting.
+  MemoryDc source(CreateCompatibleDC(dc));
+  if (!source) return;
+  if (!stretchedJpeg_ || stretchedSize_.cx != Width || stretchedSize_.cy != Height) {
+    stretchedJpeg_.Reset();
+    BITMAPINFO target = TopDown32Info(Width, Height);
+    void* bits = nullptr;
+    BitmapHandle stretched(CreateDIBSection(nullptr, &target, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!stretched) throw PlatformError("Out of system resources");
+    SelectionGuard select(source.Get(), stretched.Get());
+    StretchSmoothly(source.Get(), Width, Height, jpeg_->pixels.data(), jpeg_->width, jpeg_->height, info);
+    stretchedJpeg_ = std::move(stretched);
+    stretchedSize_ = {Width, Height};
+  }
+  SelectionGuard select(source.Get(), stretchedJpeg_.Get());
+  BitBlt(dc, 0, 0, Width, Height, source.Get(), 0, 0, SRCCOPY);
 }
 
 void TImage::Paint(HDC dc) {
@@ -105,7 +196,7 @@ void TImage::Paint(HDC dc) {
   MemoryDc source(CreateCompatibleDC(dc));
   SelectionGuard select(source.Get(), frameBitmap_.Get());
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, 0, 0, Width, Height, source.Get(), 0, 0, animation_->width, animation_->height, blend);
+  AlphaBlend(dc, 0, 0, Width, Height, source.Get(), 0, 0, frameSize_.cx, frameSize_.cy, blend);
   // The animation starts with the first painting.
   if (!playing_) {
     playing_ = true;
