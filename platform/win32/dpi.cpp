@@ -32,6 +32,16 @@ int PrimaryMonitorDpi() {
   return ScreenPixelsPerInch();
 }
 
+int WindowDpi(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow =
+      Export<GetDpiForWindowFunction>(GetModuleHandleA("user32.dll"), "GetDpiForWindow");
+  const UINT dpi = getDpiForWindow && window ? getDpiForWindow(window) : 0;
+  return dpi > 0 ? static_cast<int>(dpi) : PrimaryMonitorDpi();
+}
+
+int SystemDpi() { return ScreenPixelsPerInch(); }
+
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, int dpi) {
   using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
   // Windows 10 1607 and later; the frames of older systems are those of the system DPI.

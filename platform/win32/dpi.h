@@ -11,6 +11,13 @@ constexpr int kLayoutDpi = 96;
 // the screen's own pixels per inch.
 int PrimaryMonitorDpi();
 
+// The DPI a window is drawn at: its monitor's on Windows 10 1607 and later,
+// otherwise the primary monitor's.
+int WindowDpi(HWND window);
+
+// The DPI the system's metrics and fonts are given for: the scale at sign-in.
+int SystemDpi();
+
 // A length of a 96-dpi layout at a DPI, rounded as MulDiv rounds.
 inline int ScaleToDpi(int value, int dpi) { return dpi == kLayoutDpi ? value : MulDiv(value, dpi, kLayoutDpi); }
 

@@ -145,6 +145,7 @@ TEST_F(DisplayScale, EachFormHasTheSizeOfTheScaleAndShowsAllItsText) {
     GetWindowRect(notice, &r);
     EXPECT_EQ(r.right, work.right) << "the notice sits in the work area's corner";
     EXPECT_EQ(r.bottom, work.bottom);
+    if (scale.dpi == 144) SaveWindowPicture(notice, "flash-144dpi");
     HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
     ASSERT_TRUE(chooser);
     HWND label = nullptr;
