@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -358,6 +359,107 @@ TEST_F(DisplayScale, TheGrabAt144DpiIsTheWholeScreenPixelForPixel) {
   std::size_t differ = 0;
   for (std::size_t i = 0; i < shown.pixels.size(); ++i) differ += grabbed.pixels[i] != shown.pixels[i];
   EXPECT_EQ(differ, 0u) << "pixels differ from what the X server shows";
+}
+
+}  // namespace
+
+namespace {
+
+// WM_DPICHANGED as the system sends it: the new DPI in wParam, and in lParam the
+// address of the suggested rectangle, which the window reads in its own process.
+// The rectangle is written there; it is also put at the same address in this
+// process, so that it reads the same whether Wine passes the address through or
+// copies what it points to.
+class RectangleInProgram {
+ public:
+  RectangleInProgram(DWORD pid, const RECT& rect) {
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ, FALSE, pid);
+    if (!process_) return;
+    for (int attempt = 0; attempt < 16 && !address_; ++attempt) {
+      void* there = VirtualAllocEx(process_, nullptr, sizeof rect, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+      if (!there) return;
+      void* here = VirtualAlloc(there, sizeof rect, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+      if (here == there) {
+        address_ = there;
+      } else {
+        if (here) VirtualFree(here, 0, MEM_RELEASE);
+        VirtualFreeEx(process_, there, 0, MEM_RELEASE);
+      }
+    }
+    if (!address_) return;
+    std::memcpy(address_, &rect, sizeof rect);
+    SIZE_T written = 0;
+    if (!WriteProcessMemory(process_, address_, &rect, sizeof rect, &written) || written != sizeof rect) {
+      address_ = nullptr;
+    }
+  }
+  ~RectangleInProgram() {
+    if (address_) {
+      VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+      VirtualFree(address_, 0, MEM_RELEASE);
+    }
+    if (process_) CloseHandle(process_);
+  }
+  RectangleInProgram(const RectangleInProgram&) = delete;
+  RectangleInProgram& operator=(const RectangleInProgram&) = delete;
+
+  LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+};
+
+// The chooser open at 96 dpi is told that its monitor is now at 144, then at
+// 192, then at 96 again. Catches a form that keeps its 96-dpi controls in a
+// window the system has made larger, a sentence cut at the new font, and one
+// that drifts when the scale goes back and forth.
+TEST_F(DisplayScale, AChangeOfScaleRescalesTheOpenChooser) {
+  StoreDestination(0);
+  Program program;
+  PressKey(VK_SNAPSHOT);
+  HWND chooser = program.WaitForWindow("TFrScegli", "Fotoscatto");
+  ASSERT_TRUE(chooser);
+  ASSERT_EQ(ClientSize(chooser).cx, 397) << "the tests' prefix is at 96 dpi";
+  for (const int dpi : {144, 192, 96}) {
+    SCOPED_TRACE("to " + std::to_string(dpi) + " dpi");
+    const Scale& scale = *std::find_if(std::begin(kScales), std::end(kScales), [&](const Scale& s) { return s.dpi == dpi; });
+    // Where the window is, with the client area of the new scale. Wine draws the
+    // frame at the scale the program started with, whatever the message says.
+    RECT outer;
+    GetWindowRect(chooser, &outer);
+    const SIZE now = ClientSize(chooser);
+    const RECT suggested = {outer.left + 10, outer.top + 10, outer.right + 10 + scale.chooser.cx - now.cx,
+                            outer.bottom + 10 + scale.chooser.cy - now.cy};
+    const RectangleInProgram rect(program.Pid(), suggested);
+    ASSERT_TRUE(rect.Address());
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(chooser, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), rect.Address(), SMTO_ABORTIFHUNG,
+                                    5000, &result));
+    GetWindowRect(chooser, &outer);
+    EXPECT_TRUE(EqualRect(&outer, &suggested)) << "the window takes the suggested rectangle";
+    EXPECT_EQ(ClientSize(chooser).cx, scale.chooser.cx);
+    EXPECT_EQ(ClientSize(chooser).cy, scale.chooser.cy);
+    HWND label = nullptr;
+    for (HWND c = FindWindowExA(chooser, nullptr, "Static", nullptr); c;
+         c = FindWindowExA(chooser, c, "Static", nullptr)) {
+      if (!WindowText(c).empty()) label = c;
+    }
+    ASSERT_TRUE(label);
+    const RECT bounds = BoundsIn(chooser, label);
+    EXPECT_EQ(bounds.right - bounds.left, Scaled(389, dpi));
+    const Measured sentence = MeasureText(WindowText(label), Scaled(-13, dpi), bounds.right - bounds.left);
+    EXPECT_GE(bounds.bottom - bounds.top, sentence.extent.cy) << "the sentence is cut";
+    HWND cancel = ChildWithText(chooser, "Button", "Annulla");
+    ASSERT_TRUE(cancel);
+    const RECT b = BoundsIn(chooser, cancel);
+    EXPECT_EQ(b.left, Scaled(308, dpi));
+    EXPECT_EQ(b.right - b.left, Scaled(85, dpi));
+    EXPECT_EQ(b.bottom - b.top, Scaled(25, dpi));
+  }
+  ClickButton(chooser, "Annulla");
+  EXPECT_TRUE(WaitFor([&] { return program.FindWindowOf("TFrScegli") == nullptr; }));
+  EXPECT_TRUE(program.Running());
 }
 
 }  // namespace
