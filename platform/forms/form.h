@@ -157,8 +157,9 @@ class TForm : public TComponent,
   void CreateFormWindow();
   // The form's own sizes and font at dpi_, from its layout.
   void ScaleForm();
-  // Everything scaled again for a new DPI; the window takes the rectangle given.
-  void ChangeDpi(int dpi, const RECT& suggested);
+  // Everything scaled again for a new DPI; the window takes the rectangle given,
+  // or with none keeps its centre.
+  void ChangeDpi(int dpi, const RECT* suggested);
   void RealignControlsOn(ControlParent& parent);
   void FitClientToControls();
   SIZE OuterSize() const;  // from the client size

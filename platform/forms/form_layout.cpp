@@ -238,7 +238,9 @@ void TForm::CreateControls() {
   windowless_.UpdateHints();
 }
 
-void TForm::ChangeDpi(int dpi, const RECT& suggested) {
+void TForm::ChangeDpi(int dpi, const RECT* suggested) {
+  RECT before = {};
+  GetWindowRect(window_.Get(), &before);
   dpi_ = dpi;
   // The controls let go of the old font before it is deleted.
   const FontHandle previousFont = std::move(font_);
@@ -250,10 +252,21 @@ void TForm::ChangeDpi(int dpi, const RECT& suggested) {
   RealignControlsOn(*this);
   if (AutoSize) FitClientToControls();
   FitWrappedLabels();
-  SetWindowPos(window_.Get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  Left = suggested.left;
-  Top = suggested.top;
+  RECT place;
+  if (suggested) {
+    place = *suggested;
+  } else {
+    // Where the form was, around the same centre.
+    const SIZE outer = OuterSize();
+    place.left = before.left + (before.right - before.left - outer.cx) / 2;
+    place.top = before.top + (before.bottom - before.top - outer.cy) / 2;
+    place.right = place.left + outer.cx;
+    place.bottom = place.top + outer.cy;
+  }
+  SetWindowPos(window_.Get(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  Left = place.left;
+  Top = place.top;
   RECT client;
   if (GetClientRect(window_.Get(), &client)) {
     ClientWidth = client.right;

@@ -185,7 +185,7 @@ LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DPICHANGED:
       // The new DPI in both words of wParam, the rectangle the system suggests
       // for the window at that DPI in lParam.
-      if (lParam && HIWORD(wParam)) ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      if (lParam && HIWORD(wParam)) ChangeDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;

@@ -14,23 +14,27 @@ int ScreenPixelsPerInch() {
   return dpi > 0 ? dpi : kLayoutDpi;
 }
 
-}  // namespace
-
-int PrimaryMonitorDpi() {
+int MonitorDpi(HMONITOR monitor) {
   using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   // Only the system's own copy: shcore.dll exists from Windows 8.1 on.
   static const HMODULE shcore = LoadLibraryExA("shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   static const auto getDpiForMonitor = Export<GetDpiForMonitorFunction>(shcore, "GetDpiForMonitor");
-  if (getDpiForMonitor) {
-    const POINT origin = {0, 0};
-    UINT x = 0, y = 0;
-    // 0: MDT_EFFECTIVE_DPI, the scale the user chose for that monitor.
-    if (getDpiForMonitor(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), 0, &x, &y) == S_OK && y > 0) {
-      return static_cast<int>(y);
-    }
+  UINT x = 0, y = 0;
+  // 0: MDT_EFFECTIVE_DPI, the scale the user chose for that monitor.
+  if (getDpiForMonitor && monitor && getDpiForMonitor(monitor, 0, &x, &y) == S_OK && y > 0) {
+    return static_cast<int>(y);
   }
   return ScreenPixelsPerInch();
 }
+
+}  // namespace
+
+int PrimaryMonitorDpi() {
+  const POINT origin = {0, 0};
+  return MonitorDpi(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY));
+}
+
+int MonitorDpiOf(HWND window) { return MonitorDpi(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY)); }
 
 int WindowDpi(HWND window) {
   using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);

@@ -10,6 +10,8 @@ constexpr int kLayoutDpi = 96;
 // and later tell it per monitor; before that, and where that call is missing,
 // the screen's own pixels per inch.
 int PrimaryMonitorDpi();
+// The DPI of the monitor a window lies on, shown or not.
+int MonitorDpiOf(HWND window);
 
 // The DPI a window is drawn at: its monitor's on Windows 10 1607 and later,
 // otherwise the primary monitor's.

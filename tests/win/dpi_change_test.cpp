@@ -145,4 +145,27 @@ TEST(DpiChange, AnOpenFormTakesTheSuggestedRectangleAndScalesItsControlsAndFonts
   }
 }
 
+// The program makes its dialogs once and shows them many times; a hidden window
+// may not hear of a change of scale. Catches a form shown again at the scale it
+// last had rather than its monitor's.
+TEST(DpiChange, AFormShownAgainTakesTheScaleOfItsMonitorNow) {
+  for (const FormCase& f : kForms) {
+    SCOPED_TRACE(f.name);
+    TestFormHost host;
+    std::unique_ptr<TForm> form(f.make());
+    form->Load(host);
+    SendDpiChanged(form->Handle(), 144, {Scaled(f.client.cx, 144), Scaled(f.client.cy, 144)});
+    ASSERT_EQ(form->Dpi(), 144);
+    RECT before;
+    GetWindowRect(form->Handle(), &before);
+    form->Show();
+    EXPECT_EQ(form->Dpi(), 96) << "the monitor of the tests' own process is at 96 dpi";
+    EXPECT_EQ(ClientSize(form->Handle()).cx, f.client.cx);
+    EXPECT_EQ(ClientSize(form->Handle()).cy, f.client.cy);
+    f.check(*form, 96);
+    form->Hide();
+    form->BeforeDestruction();
+  }
+}
+
 }  // namespace
