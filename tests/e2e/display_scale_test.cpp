@@ -423,7 +423,8 @@ TEST_F(DisplayScale, AChangeOfScaleRescalesTheOpenChooser) {
   ASSERT_EQ(ClientSize(chooser).cx, 397) << "the tests' prefix is at 96 dpi";
   for (const int dpi : {144, 192, 96}) {
     SCOPED_TRACE("to " + std::to_string(dpi) + " dpi");
-    const Scale& scale = *std::find_if(std::begin(kScales), std::end(kScales), [&](const Scale& s) { return s.dpi == dpi; });
+    const Scale& scale =
+        *std::find_if(std::begin(kScales), std::end(kScales), [&](const Scale& s) { return s.dpi == dpi; });
     // Where the window is, with the client area of the new scale. Wine draws the
     // frame at the scale the program started with, whatever the message says.
     RECT outer;

@@ -37,11 +37,12 @@ class ProgramImage : public ::testing::Test {
 };
 
 // Per monitor where the system knows it (Windows 10 1607 on reads dpiAwareness,
-// 8.1 "true/pm"), system-aware on Windows 7 and 8, which read only the "true".
+// 8.1 "true/pm"), system-aware on Windows 7 and 8, which take "true/pm" so.
 TEST_F(ProgramImage, ManifestDeclaresTheProgramAwareOfEachMonitorsDpi) {
   const std::string manifest = Bytes(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
   ASSERT_FALSE(manifest.empty());
-  EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"),
+  EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">"
+                          "true/pm</dpiAware>"),
             std::string::npos);
   EXPECT_NE(manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
                           "PerMonitorV2, PerMonitor</dpiAwareness>"),

@@ -400,7 +400,7 @@ TEST(FixedProperties, HoldTheirOneValueOrFailWithTheReason) {
   } cases[] = {
       {"TForm", "PixelsPerInch: 96", ""},
       {"TForm", "PixelsPerInch: 120",
-       "PixelsPerInch must be 96, not 120: a layout is in the pixels of a 96-dpi screen, and a form scales it to its monitor's"},
+       "PixelsPerInch must be 96, not 120: layouts are in 96-dpi pixels, which forms scale"},
       {"TForm", "OldCreateOrder: False", ""},
       {"TForm", "OldCreateOrder: True",
        "OldCreateOrder must be False, not True: OnCreate always runs once the form and all its components exist"},
