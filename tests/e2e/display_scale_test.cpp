@@ -375,29 +375,28 @@ class RectangleInProgram {
   RectangleInProgram(DWORD pid, const RECT& rect) {
     process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ, FALSE, pid);
     if (!process_) return;
-    for (int attempt = 0; attempt < 16 && !address_; ++attempt) {
+    // An address free in the program that this process already uses is kept
+    // taken there while the next one is tried, and given back at the end.
+    std::vector<void*> takenThere;
+    for (int attempt = 0; attempt < 64 && !address_; ++attempt) {
       void* there = VirtualAllocEx(process_, nullptr, sizeof rect, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-      if (!there) return;
-      void* here = VirtualAlloc(there, sizeof rect, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-      if (here == there) {
+      if (!there) break;
+      if (VirtualAlloc(there, sizeof rect, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) == there) {
         address_ = there;
       } else {
-        if (here) VirtualFree(here, 0, MEM_RELEASE);
-        VirtualFreeEx(process_, there, 0, MEM_RELEASE);
+        takenThere.push_back(there);
       }
     }
+    for (void* there : takenThere) VirtualFreeEx(process_, there, 0, MEM_RELEASE);
     if (!address_) return;
     std::memcpy(address_, &rect, sizeof rect);
     SIZE_T written = 0;
     if (!WriteProcessMemory(process_, address_, &rect, sizeof rect, &written) || written != sizeof rect) {
-      address_ = nullptr;
+      Release();
     }
   }
   ~RectangleInProgram() {
-    if (address_) {
-      VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-      VirtualFree(address_, 0, MEM_RELEASE);
-    }
+    Release();
     if (process_) CloseHandle(process_);
   }
   RectangleInProgram(const RectangleInProgram&) = delete;
@@ -406,6 +405,13 @@ class RectangleInProgram {
   LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
 
  private:
+  void Release() {
+    if (!address_) return;
+    VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    VirtualFree(address_, 0, MEM_RELEASE);
+    address_ = nullptr;
+  }
+
   HANDLE process_ = nullptr;
   void* address_ = nullptr;
 };
