@@ -1,28 +1,14 @@
 #include "platform/forms/image.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/images/bitmap.h"
+#include "platform/images/resample.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/error.h"
 #include "platform/forms/layout_reader.h"
-
-namespace {
-
-// A 32-bit top-down picture stretched onto a device context in the system's
-// smooth mode, which averages the pixels each target pixel covers.
-void StretchSmoothly(HDC target, int width, int height, const void* bits, int sourceWidth, int sourceHeight,
-                     const BITMAPINFO& info) {
-  SetStretchBltMode(target, HALFTONE);
-  SetBrushOrgEx(target, 0, 0, nullptr);  // as HALFTONE needs after it is set
-  StretchDIBits(target, 0, 0, width, height, 0, 0, sourceWidth, sourceHeight, bits, &info, DIB_RGB_COLORS,
-                SRCCOPY);
-}
-
-}  // namespace
 
 TImage::~TImage() {
   if (timer_ && Owner) Owner->StopTimer(timer_);
@@ -93,40 +79,9 @@ void TImage::ShowFrame(int index) {
     std::memcpy(frameBits_, canvas.bgra.data(), canvas.bgra.size());
     return;
   }
-  // The colours (premultiplied) and the alpha are stretched apart, as two
-  // pictures: the system's smooth mode keeps no alpha of its own. Averaged alike,
-  // they stay valid premultiplied pixels with soft edges.
-  const std::size_t pixels = canvas.bgra.size() / 4;
-  std::vector<std::uint8_t> alpha(canvas.bgra.size());
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const std::uint8_t a = canvas.bgra[i * 4 + 3];
-    alpha[i * 4] = alpha[i * 4 + 1] = alpha[i * 4 + 2] = a;
-  }
-  const BITMAPINFO source = TopDown32Info(animation_->width, animation_->height);
-  BITMAPINFO target = TopDown32Info(frameSize_.cx, frameSize_.cy);
-  void* alphaBits = nullptr;
-  BitmapHandle stretchedAlpha(CreateDIBSection(nullptr, &target, DIB_RGB_COLORS, &alphaBits, nullptr, 0));
-  MemoryDc dc(CreateCompatibleDC(nullptr));
-  if (!stretchedAlpha || !dc) throw PlatformError("Out of system resources");
-  {
-    SelectionGuard select(dc.Get(), frameBitmap_.Get());
-    StretchSmoothly(dc.Get(), frameSize_.cx, frameSize_.cy, canvas.bgra.data(), animation_->width,
-                    animation_->height, source);
-  }
-  {
-    SelectionGuard select(dc.Get(), stretchedAlpha.Get());
-    StretchSmoothly(dc.Get(), frameSize_.cx, frameSize_.cy, alpha.data(), animation_->width, animation_->height,
-                    source);
-  }
-  GdiFlush();
-  auto* out = static_cast<std::uint8_t*>(frameBits_);
-  const auto* a = static_cast<const std::uint8_t*>(alphaBits);
-  const std::size_t count = static_cast<std::size_t>(frameSize_.cx) * frameSize_.cy;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t coverage = a[i * 4 + 1];
-    out[i * 4 + 3] = coverage;
-    for (int c = 0; c < 3; ++c) out[i * 4 + c] = std::min(out[i * 4 + c], coverage);
-  }
+  const PixelRows source = {canvas.bgra.data(), animation_->width, animation_->height, 4, animation_->width * 4};
+  const std::vector<std::uint8_t> enlarged = ResampleBilinear(source, frameSize_.cx, frameSize_.cy);
+  std::memcpy(frameBits_, enlarged.data(), enlarged.size());
 }
 
 void TImage::ScheduleNextFrame() {
@@ -169,17 +124,25 @@ void TImage::PaintJpeg(HDC dc) {
                       static_cast<UINT>(jpeg_->height), jpeg_->pixels.data(), &info, DIB_RGB_COLORS);
     return;
   }
-  // Stretched once for the size, not at every painting.
+  // Enlarged once for the size, not at every painting.
   MemoryDc source(CreateCompatibleDC(dc));
   if (!source) return;
   if (!stretchedJpeg_ || stretchedSize_.cx != Width || stretchedSize_.cy != Height) {
     stretchedJpeg_.Reset();
+    const PixelRows rows = {jpeg_->pixels.data() + static_cast<std::size_t>(jpeg_->height - 1) * jpeg_->row_bytes,
+                            jpeg_->width, jpeg_->height, 3, -static_cast<int>(jpeg_->row_bytes)};
+    const std::vector<std::uint8_t> enlarged = ResampleBilinear(rows, Width, Height);
     BITMAPINFO target = TopDown32Info(Width, Height);
     void* bits = nullptr;
     BitmapHandle stretched(CreateDIBSection(nullptr, &target, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!stretched) throw PlatformError("Out of system resources");
-    SelectionGuard select(source.Get(), stretched.Get());
-    StretchSmoothly(source.Get(), Width, Height, jpeg_->pixels.data(), jpeg_->width, jpeg_->height, info);
+    auto* out = static_cast<std::uint8_t*>(bits);
+    for (std::size_t i = 0, count = static_cast<std::size_t>(Width) * Height; i < count; ++i) {
+      out[i * 4] = enlarged[i * 3];
+      out[i * 4 + 1] = enlarged[i * 3 + 1];
+      out[i * 4 + 2] = enlarged[i * 3 + 2];
+      out[i * 4 + 3] = 0;
+    }
     stretchedJpeg_ = std::move(stretched);
     stretchedSize_ = {Width, Height};
   }

@@ -2,7 +2,7 @@
 // The picture control, with a picture from the program's resources: an animated
 // GIF, played on a GUI-thread timer with its transparent pixels left undrawn, or
 // a JPEG, decoded when it is first painted. Pictures are drawn pixel for pixel
-// at 96 dpi and stretched smoothly at other DPIs.
+// at 96 dpi and enlarged smoothly (resample.h) at other DPIs.
 
 #include <windows.h>
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -211,6 +212,28 @@ TEST_F(DisplayScale, EachFormHasTheSizeOfTheScaleAndShowsAllItsText) {
       MoveMouse(2, 2);
       Pump(300);  // painted
       SaveWindowPicture(box, "about-144dpi");
+    }
+    if (scale.dpi == 192) {
+      // Doubled pixel for pixel, every 2 x 2 block of the picture would be one
+      // colour; stretched smoothly, most blocks blend their neighbours.
+      MoveMouse(2, 2);
+      Pump(300);
+      RECT client;
+      GetClientRect(box, &client);
+      POINT origin = {0, 0};
+      ClientToScreen(box, &origin);
+      OffsetRect(&client, origin.x, origin.y);
+      const Image shown = CaptureScreen(client);
+      int blocks = 0, flat = 0;
+      for (int y = 0; y + 1 < shown.height; y += 2) {
+        for (int x = 0; x + 1 < shown.width; x += 2) {
+          ++blocks;
+          const std::uint32_t c = shown.At(x, y);
+          flat += shown.At(x + 1, y) == c && shown.At(x, y + 1) == c && shown.At(x + 1, y + 1) == c;
+        }
+      }
+      std::printf("[ scale    ] at 192 dpi, %d of %d blocks of the about box are one colour\n", flat, blocks);
+      EXPECT_LT(flat * 2, blocks) << "the picture is doubled, not stretched smoothly";
     }
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitFor([&] { return program.FindWindowOf("TAboutForm") == nullptr; }));
