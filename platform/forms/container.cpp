@@ -22,6 +22,11 @@ void ContainerWindow::CreateContainer(const char* className, ControlParent& pare
   if (!window_) throw PlatformError("Error creating window");
 }
 
+void ContainerWindow::ScaleTo(int dpi) {
+  TControl::ScaleTo(dpi);
+  if (window_ && Parent) font_ = Font(*Parent);
+}
+
 void ContainerWindow::WindowDestroyed() noexcept {
   window_ = nullptr;
   windowless_.WindowGone();
@@ -57,6 +62,18 @@ void TPage::ReadLayout(LayoutReader& node) {
   // Only its name: its bounds and its showing come from its notebook.
   TComponent::ReadLayout(node);
   Caption = node.Text("Caption", "");
+}
+
+void TPage::ScaleTo(int dpi) {
+  ContainerWindow::ScaleTo(dpi);
+  CoverNotebook();
+}
+
+void TPage::CoverNotebook() {
+  if (!Parent || !Parent->ParentHandle()) return;
+  RECT r;
+  GetClientRect(Parent->ParentHandle(), &r);
+  SetBounds(0, 0, r.right, r.bottom);
 }
 
 void TPage::CreateHandle(ControlParent& parent) {

@@ -25,6 +25,8 @@ class ContainerWindow : public TControl, public ControlParent, public MessageTar
   void WindowDestroyed() noexcept override;
   // The hints of the controls on it, now that they all exist.
   void Loaded() override { windowless_.UpdateHints(); }
+  // Takes its parent's font again, as the controls on it do.
+  void ScaleTo(int dpi) override;
 
  protected:
   void CreateContainer(const char* className, ControlParent& parent, bool visible);
@@ -39,6 +41,9 @@ class TPage : public ContainerWindow {
  public:
   void ReadLayout(LayoutReader& node) override;
   void CreateHandle(ControlParent& parent) override;
+  // A page has no bounds of its own: it covers its notebook.
+  void ScaleTo(int dpi) override;
+  void CoverNotebook();
 };
 
 class TNotebook : public ContainerWindow {

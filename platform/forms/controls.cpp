@@ -6,12 +6,17 @@
 #include "platform/forms/fixed_properties.h"
 #include "platform/forms/layout_reader.h"
 
-FontHandle CreateLayoutFont(LayoutReader& node, const char* defaultName, int defaultHeight) {
-  const std::string name = node.Text("FontName", defaultName);
-  const int height = static_cast<int>(node.Integer("FontHeight", defaultHeight));
-  return FontHandle(CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                                name.c_str()));
+LayoutFont ReadLayoutFont(LayoutReader& node, const char* defaultName, int defaultHeight) {
+  LayoutFont font;
+  font.name = node.Text("FontName", defaultName);
+  font.height = static_cast<int>(node.Integer("FontHeight", defaultHeight));
+  return font;
+}
+
+FontHandle CreateFontForDpi(const LayoutFont& font, int dpi) {
+  return FontHandle(CreateFontA(ScaleToDpi(font.height, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH, font.name.c_str()));
 }
 
 COLORREF LayoutColor(LayoutReader& node, const std::string& property, const std::string& fallback) {
@@ -59,11 +64,15 @@ void TControl::ReadLayout(LayoutReader& node) {
   visible_ = node.Flag("Visible", visible_);
   enabled_ = node.Flag("Enabled", enabled_);
   ReadFixedProperties(node, "TControl");
+  layoutBounds_ = {Left, Top, Width, Height};
+  layoutConstraints_ = Constraints;
 }
 
 void TControl::ReadFont(LayoutReader& node) {
   if (!node.Flag("ParentFont", true)) {
-    ownFont_ = CreateLayoutFont(node, "MS Sans Serif", -11);
+    hasOwnFont_ = true;
+    layoutFont_ = ReadLayoutFont(node, "MS Sans Serif", -11);
+    ownFont_ = CreateFontForDpi(layoutFont_, dpi_);
     return;
   }
   for (const char* property : {"FontName", "FontHeight"}) {
@@ -100,6 +109,23 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   Width = Constrained(width, Constraints.MinWidth, Constraints.MaxWidth);
   Height = Constrained(height, Constraints.MinHeight, Constraints.MaxHeight);
   if (window_) MoveWindow(window_, Left, Top, Width, Height, TRUE);
+}
+
+void TControl::ScaleTo(int dpi) {
+  dpi_ = dpi;
+  const TSizeConstraints& c = layoutConstraints_;
+  Constraints = {ScaleToDpi(c.MinWidth, dpi), ScaleToDpi(c.MinHeight, dpi), ScaleToDpi(c.MaxWidth, dpi),
+                 ScaleToDpi(c.MaxHeight, dpi)};
+  if (hasOwnFont_) {
+    // The window lets go of the old font before it is deleted.
+    FontHandle font = CreateFontForDpi(layoutFont_, dpi);
+    if (window_) SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+    ownFont_ = std::move(font);
+  } else if (window_ && Parent) {
+    SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(Parent->ParentFont()), TRUE);
+  }
+  const RECT& b = layoutBounds_;
+  SetBounds(ScaleToDpi(b.left, dpi), ScaleToDpi(b.top, dpi), ScaleToDpi(b.right, dpi), ScaleToDpi(b.bottom, dpi));
 }
 
 void TControl::SetVisible(bool visible) {

@@ -7,6 +7,7 @@
 
 #include "platform/forms/component.h"
 #include "platform/forms/control_parent.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/handles.h"
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -14,6 +15,11 @@ enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // Size limits; 0 sets none.
 struct TSizeConstraints {
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+};
+
+struct LayoutFont {
+  std::string name;
+  int height = 0;  // at 96 dpi
 };
 
 class TControl : public TComponent {
@@ -45,6 +51,9 @@ class TControl : public TComponent {
 
   // Bounds within the constraints; a control with a window moves it.
   virtual void SetBounds(int left, int top, int width, int height);
+  // The layout's bounds, limits and font at a DPI; a control with a window moves
+  // it and gives it the font of that size, its own or its parent's.
+  virtual void ScaleTo(int dpi);
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
   bool Enabled() const { return enabled_; }
@@ -58,6 +67,8 @@ class TControl : public TComponent {
   HFONT Font(ControlParent& parent) const { return ownFont_ ? ownFont_.Get() : parent.ParentFont(); }
   // After Visible or Enabled changed.
   virtual void StateChanged();
+  // The DPI the control was last scaled to.
+  int Dpi() const { return dpi_; }
   HWND window_ = nullptr;
   int controlId_ = 0;
   FontHandle ownFont_;  // when the layout gives the control a font of its own
@@ -65,6 +76,12 @@ class TControl : public TComponent {
  private:
   bool visible_ = true;
   bool enabled_ = true;
+  int dpi_ = kLayoutDpi;
+  // What the layout gives, in the pixels of a 96-dpi screen.
+  RECT layoutBounds_ = {};  // left, top, width, height
+  TSizeConstraints layoutConstraints_;
+  bool hasOwnFont_ = false;
+  LayoutFont layoutFont_;
 };
 
 class TButton : public TControl {
@@ -94,7 +111,9 @@ class TBevel : public TControl {
   void SetBounds(int left, int top, int width, int height) override;
 };
 
-// A font from a layout: FontName and FontHeight (negative: character height).
-FontHandle CreateLayoutFont(LayoutReader& node, const char* defaultName, int defaultHeight);
+// A font from a layout: FontName and FontHeight (negative: character height), and
+// the font itself at a DPI.
+LayoutFont ReadLayoutFont(LayoutReader& node, const char* defaultName, int defaultHeight);
+FontHandle CreateFontForDpi(const LayoutFont& font, int dpi);
 // A colour a layout names, such as clBtnFace.
 COLORREF LayoutColor(LayoutReader& node, const std::string& property, const std::string& fallback);

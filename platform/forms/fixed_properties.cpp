@@ -12,7 +12,7 @@ struct FixedProperty {
 };
 
 const FixedProperty kFixedProperties[] = {
-    {"TForm", "PixelsPerInch", "96", "forms are laid out in the layout's pixels and never scaled"},
+    {"TForm", "PixelsPerInch", "96", "layouts are in 96-dpi pixels, which forms scale"},
     {"TForm", "OldCreateOrder", "False", "OnCreate always runs once the form and all its components exist"},
     {"TControl", "Anchors", "[akLeft, akTop]", "a control keeps its place when its parent changes size"},
     {"TLabel", "AutoSize", "False", "a label keeps the bounds its layout gives and is never fitted to its text"},

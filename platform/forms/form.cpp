@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/dpi.h"
 #include "platform/win32/error.h"
 #include "platform/win32/error_box.h"
 #include "platform/win32/foreground.h"
@@ -112,6 +113,10 @@ void TForm::Show() {
     if (TakesActivation) TakeForeground(window_.Get());
     return;
   }
+  // A form made once and shown many times takes the scale its monitor has now:
+  // hidden, it may not have heard of a change.
+  const int dpi = MonitorDpiOf(window_.Get());
+  if (dpi != dpi_) ChangeDpi(dpi, nullptr);
   PlaceOnFirstShow();
   // A new showing starts on the form's own control, not where the last one ended,
   // and with the frame on the default button.

@@ -88,6 +88,9 @@ class TForm : public TComponent,
   int BorderWidth = 0;    // a strip in the form's colour around the client area
   COLORREF Color = 0;
   HFONT Font() const { return font_.Get(); }
+  // The DPI the form is scaled to: its monitor's when it was created, then each
+  // new one the system reports (WM_DPICHANGED).
+  int Dpi() const { return dpi_; }
 
   TNotifyEvent OnCreate, OnShow, OnDestroy;
   TCloseEvent OnClose;
@@ -152,6 +155,13 @@ class TForm : public TComponent,
   void CreateControls();
   void CreateControlsOn(ControlParent& parent);
   void CreateFormWindow();
+  // The form's own sizes and font at dpi_, from its layout.
+  void ScaleForm();
+  // Everything scaled again for a new DPI; the window takes the rectangle given,
+  // or with none keeps its centre.
+  void ChangeDpi(int dpi, const RECT* suggested);
+  void RealignControlsOn(ControlParent& parent);
+  void FitClientToControls();
   SIZE OuterSize() const;  // from the client size
   void FitWrappedLabels();
   void PaintBorderStrip(HWND window);
@@ -172,6 +182,10 @@ class TForm : public TComponent,
   std::string className_;
   FormHost* host_ = nullptr;
   TargetWindow window_;
+  int dpi_ = kLayoutDpi;
+  // What the layout gives, in the pixels of a 96-dpi screen.
+  int layoutClientWidth_ = 0, layoutClientHeight_ = 0;
+  LayoutFont layoutFont_;
   FontHandle font_;
   BrushHandle brush_;
   bool modal_ = false;

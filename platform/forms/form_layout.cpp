@@ -6,6 +6,7 @@
 #include "platform/forms/alignment.h"
 #include "platform/forms/component_classes.h"
 #include "platform/forms/container.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/error.h"
 #include "platform/forms/fixed_properties.h"
 #include "platform/forms/layout_reader.h"
@@ -112,12 +113,14 @@ void TForm::Load(FormHost& host) {
   // windows: one made before the application has its window is an error.
   if (!host.OwnerWindow()) throw PlatformError("Form " + layoutName_ + " has no owner window");
   host_ = &host;
+  dpi_ = PrimaryMonitorDpi();
   const LayoutNode root = ParseLayout(LoadLayoutResource(layoutName_), layoutName_);
   {
     LayoutReader reader(root);
     ReadFormLayout(reader);
     reader.CheckAllRead();
   }
+  ScaleForm();
   StartupMark(layoutName_.c_str(), "layout");
   CreateFormWindow();
   CreateComponents(root, nullptr, this);
@@ -149,13 +152,15 @@ void TForm::ReadFormLayout(LayoutReader& node) {
   ScreenCenter = node.Choice("Position", {"poDesigned", "poScreenCenter"}, 0) == 1;
   KeyPreview = node.Flag("KeyPreview", false);
   AutoSize = node.Flag("AutoSize", false);
+  // A line around the client area: one pixel stays one pixel at every scale.
   BorderWidth = static_cast<int>(node.Integer("BorderWidth", 0));
+  // The form's place on the screen is not scaled: each form places itself.
   Left = static_cast<int>(node.Integer("Left", 0));
   Top = static_cast<int>(node.Integer("Top", 0));
-  ClientWidth = static_cast<int>(node.Integer("ClientWidth", 0));
-  ClientHeight = static_cast<int>(node.Integer("ClientHeight", 0));
+  layoutClientWidth_ = static_cast<int>(node.Integer("ClientWidth", 0));
+  layoutClientHeight_ = static_cast<int>(node.Integer("ClientHeight", 0));
   Color = LayoutColor(node, "Color", "clBtnFace");
-  font_ = CreateLayoutFont(node, "MS Sans Serif", -11);
+  layoutFont_ = ReadLayoutFont(node, "MS Sans Serif", -11);
   brush_.Reset(CreateSolidBrush(Color));
   ReadFixedProperties(node, "TForm");
   OnCreate = notifyHandlers_.For(node, "OnCreate");
@@ -165,11 +170,17 @@ void TForm::ReadFormLayout(LayoutReader& node) {
   OnKeyDown = keyHandlers_.For(node, "OnKeyDown");
 }
 
+void TForm::ScaleForm() {
+  ClientWidth = ScaleToDpi(layoutClientWidth_, dpi_);
+  ClientHeight = ScaleToDpi(layoutClientHeight_, dpi_);
+  font_ = CreateFontForDpi(layoutFont_, dpi_);
+}
+
 SIZE TForm::OuterSize() const {
   DWORD style, exStyle;
   WindowStyles(BorderStyle, BorderIcons, StayOnTop, style, exStyle);
   RECT rect = {0, 0, ClientWidth, ClientHeight};
-  AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+  AdjustWindowRectForDpi(rect, style, exStyle, dpi_);
   return {rect.right - rect.left + 2 * BorderWidth, rect.bottom - rect.top + 2 * BorderWidth};
 }
 
@@ -191,6 +202,7 @@ void TForm::CreateComponents(const LayoutNode& node, TComponent* parent, Control
     component->Name = child.name;
     component->Owner = this;
     ReadComponentLayout(*component, child);
+    if (auto* control = dynamic_cast<TControl*>(component.get())) control->ScaleTo(dpi_);
     TComponent* raw = component.get();
     components_.push_back(std::move(component));
     HoldIn(&TPopupMenu::Items, parent, raw, child, "a menu entry lies in a popup menu, which holds only entries");
@@ -205,24 +217,77 @@ void TForm::CreateComponents(const LayoutNode& node, TComponent* parent, Control
   }
 }
 
+void TForm::FitClientToControls() {
+  int width = 0, height = 0;
+  for (const auto& c : components_) {
+    auto* control = dynamic_cast<TControl*>(c.get());
+    if (!control || control->Parent != this || !control->Visible()) continue;
+    width = std::max(width, control->Left + control->Width);
+    height = std::max(height, control->Top + control->Height);
+  }
+  ClientWidth = width;
+  ClientHeight = height;
+  const SIZE outer = OuterSize();
+  SetBounds(Left, Top, outer.cx, outer.cy);
+}
+
 void TForm::CreateControls() {
   CreateControlsOn(*this);
-  if (AutoSize) {
-    // The client area fits the controls on it.
-    int width = 0, height = 0;
-    for (const auto& c : components_) {
-      auto* control = dynamic_cast<TControl*>(c.get());
-      if (!control || control->Parent != this || !control->Visible()) continue;
-      width = std::max(width, control->Left + control->Width);
-      height = std::max(height, control->Top + control->Height);
-    }
-    ClientWidth = width;
-    ClientHeight = height;
-    const SIZE outer = OuterSize();
-    SetBounds(Left, Top, outer.cx, outer.cy);
-  }
+  if (AutoSize) FitClientToControls();
   for (const auto& c : components_) c->Loaded();
   windowless_.UpdateHints();
+}
+
+void TForm::ChangeDpi(int dpi, const RECT* suggested) {
+  RECT before = {};
+  GetWindowRect(window_.Get(), &before);
+  dpi_ = dpi;
+  // The controls let go of the old font before it is deleted.
+  const FontHandle previousFont = std::move(font_);
+  ScaleForm();
+  // Containers come before what lies on them.
+  for (const auto& c : components_) {
+    if (auto* control = dynamic_cast<TControl*>(c.get())) control->ScaleTo(dpi_);
+  }
+  RealignControlsOn(*this);
+  if (AutoSize) FitClientToControls();
+  FitWrappedLabels();
+  RECT place;
+  if (suggested) {
+    place = *suggested;
+  } else {
+    // Where the form was, around the same centre.
+    const SIZE outer = OuterSize();
+    place.left = before.left + (before.right - before.left - outer.cx) / 2;
+    place.top = before.top + (before.bottom - before.top - outer.cy) / 2;
+    place.right = place.left + outer.cx;
+    place.bottom = place.top + outer.cy;
+  }
+  SetWindowPos(window_.Get(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  Left = place.left;
+  Top = place.top;
+  RECT client;
+  if (GetClientRect(window_.Get(), &client)) {
+    ClientWidth = client.right;
+    ClientHeight = client.bottom;
+  }
+  RedrawWindow(window_.Get(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void TForm::RealignControlsOn(ControlParent& parent) {
+  std::vector<TControl*> controls;
+  for (const auto& c : components_) {
+    auto* control = dynamic_cast<TControl*>(c.get());
+    if (control && control->Parent == &parent) controls.push_back(control);
+  }
+  RECT room;
+  GetClientRect(parent.ParentHandle(), &room);
+  AlignControls(room, controls);
+  for (TControl* control : controls) {
+    if (auto* page = dynamic_cast<TPage*>(control)) page->CoverNotebook();
+    if (auto* inner = dynamic_cast<ControlParent*>(control)) RealignControlsOn(*inner);
+  }
 }
 
 void TForm::CreateControlsOn(ControlParent& parent) {

@@ -182,6 +182,11 @@ LRESULT TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       windowless_.Paint(paint.Get(), paint.Area());
       return 0;
     }
+    case WM_DPICHANGED:
+      // The new DPI in both words of wParam, the rectangle the system suggests
+      // for the window at that DPI in lParam.
+      if (lParam && HIWORD(wParam)) ChangeDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/win32/dpi.h"
+
 namespace {
 
 constexpr char kHintClass[] = "THintWindow";
@@ -12,7 +14,7 @@ enum : UINT_PTR { kShowTimer = 1, kLeaveTimer, kPopTimer };
 // when the pointer leaves for another window, which sends no move here.
 constexpr UINT kLeaveCheckMs = 100;
 // Where the system's tooltip puts its text: this far below the pointer, the
-// frame around it, with these margins.
+// frame around it, with these margins, in pixels of a 96-dpi screen.
 constexpr int kBelowPointer = 20;
 constexpr int kMarginX = 2, kMarginY = 2;
 
@@ -22,12 +24,15 @@ UINT InitialDelay() { return GetDoubleClickTime(); }
 UINT ReshowDelay() { return GetDoubleClickTime() / 5; }
 UINT PopDelay() { return GetDoubleClickTime() * 10; }
 
-// The font of the system's tooltips: the status font of the non-client metrics.
-// The record's first size is the one every version of Windows takes.
-HFONT HintFont() {
+// The font of the system's tooltips: the status font of the non-client metrics,
+// which are those of the system's DPI, at the DPI of the form's monitor. The
+// record's first size is the one every version of Windows takes.
+HFONT HintFont(int dpi) {
   NONCLIENTMETRICSA metrics = {};
   metrics.cbSize = offsetof(NONCLIENTMETRICSA, lfMessageFont) + sizeof(LOGFONTA);
   if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return nullptr;
+  const int systemDpi = SystemDpi();
+  if (dpi != systemDpi) metrics.lfStatusFont.lfHeight = MulDiv(metrics.lfStatusFont.lfHeight, dpi, systemDpi);
   return CreateFontIndirectA(&metrics.lfStatusFont);
 }
 
@@ -39,7 +44,8 @@ void WindowlessHints::Create(HWND window, const std::vector<HintTool>& tools) {
   HWND form = GetAncestor(window, GA_ROOT);
   if (!form) return;
   RegisterTargetClass(kHintClass);
-  font_.Reset(HintFont());
+  dpi_ = WindowDpi(form);
+  font_.Reset(HintFont(dpi_));
   // Clipped by its siblings, above which it shows, and hidden until a hint is due.
   if (!hint_.Create(kHintClass, "", WS_EX_NOPARENTNOTIFY, WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, form)) return;
   window_ = window;
@@ -105,6 +111,11 @@ void WindowlessHints::Wait(int tool, UINT delay) {
 
 void WindowlessHints::Show(int tool) {
   HWND form = GetParent(hint_.Get());
+  // The form may have moved to a monitor of another scale since.
+  if (WindowDpi(form) != dpi_) {
+    dpi_ = WindowDpi(form);
+    font_.Reset(HintFont(dpi_));
+  }
   const std::string& text = tools_[tool].text;
   RECT textBox = {0, 0, 0, 0};
   {
@@ -113,7 +124,8 @@ void WindowlessHints::Show(int tool) {
     SelectionGuard font(dc.Get(), font_ ? font_.Get() : GetStockObject(DEFAULT_GUI_FONT));
     DrawTextA(dc.Get(), text.c_str(), -1, &textBox, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   }
-  const int width = textBox.right + 2 * (1 + kMarginX), height = textBox.bottom + 2 * (1 + kMarginY);
+  const int marginX = ScaleToDpi(kMarginX, dpi_), marginY = ScaleToDpi(kMarginY, dpi_);
+  const int width = textBox.right + 2 * (1 + marginX), height = textBox.bottom + 2 * (1 + marginY);
   // Below and right of the pointer, in the form's client area, moved left or up
   // where it would cross the area's edge.
   POINT at;
@@ -121,7 +133,7 @@ void WindowlessHints::Show(int tool) {
   ScreenToClient(form, &at);
   RECT client;
   GetClientRect(form, &client);
-  int left = at.x - 1, top = at.y + kBelowPointer - 1;
+  int left = at.x - 1, top = at.y + ScaleToDpi(kBelowPointer, dpi_) - 1;
   if (left + width > client.right) left = client.right - width;
   if (top + height > client.bottom) top = client.bottom - height;
   if (left < 0) left = 0;
@@ -167,7 +179,7 @@ void WindowlessHints::Paint() {
   SelectionGuard font(dc, font_ ? font_.Get() : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-  InflateRect(&box, -(1 + kMarginX), -(1 + kMarginY));
+  InflateRect(&box, -(1 + ScaleToDpi(kMarginX, dpi_)), -(1 + ScaleToDpi(kMarginY, dpi_)));
   DrawTextA(dc, tools_[shown_].text.c_str(), -1, &box, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
 }
 

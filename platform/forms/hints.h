@@ -67,5 +67,6 @@ class WindowlessHints : public MessageTarget {
   int popped_ = -1;           // its hint went by itself; it shows again once the pointer has left it
   POINT lastMove_ = {-1, -1};
   FontHandle font_;
+  int dpi_ = 96;  // the DPI of the font and the margins
   TargetWindow hint_{*this};  // the last member: it goes first
 };

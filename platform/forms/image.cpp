@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/images/bitmap.h"
+#include "platform/images/resample.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/error.h"
 #include "platform/forms/layout_reader.h"
 
@@ -40,23 +42,46 @@ void TImage::CreateHandle(ControlParent& parent) {
   animation_ = std::make_unique<ComposedGif>(ComposeGif(DecodeGif(bytes)));
   if (animation_->frames.empty()) return;
   if (AutoSize) {
-    Width = animation_->width;
-    Height = animation_->height;
+    Width = ScaleToDpi(animation_->width, Dpi());
+    Height = ScaleToDpi(animation_->height, Dpi());
   }
   // A loop count of n plays the animation n more times; none plays it once.
   loopsLeft_ = animation_->loop_count ? (*animation_->loop_count == 0 ? -1 : *animation_->loop_count) : 0;
+  MakeFrameBitmap();
+  ShowFrame(0);
+}
 
-  BITMAPINFO info = TopDown32Info(animation_->width, animation_->height);  // as the canvases are
+void TImage::ScaleTo(int dpi) {
+  TGraphicControl::ScaleTo(dpi);
+  stretchedJpeg_.Reset();
+  if (AutoSize && jpeg_ && Align == TAlign::alNone) {
+    SetBounds(Left, Top, ScaleToDpi(jpeg_->width, dpi), ScaleToDpi(jpeg_->height, dpi));
+  }
+  if (!animation_ || animation_->frames.empty()) return;
+  if (AutoSize) SetBounds(Left, Top, ScaleToDpi(animation_->width, dpi), ScaleToDpi(animation_->height, dpi));
+  MakeFrameBitmap();
+  ShowFrame(frame_);
+  Invalidate(true);
+}
+
+void TImage::MakeFrameBitmap() {
+  frameSize_ = {ScaleToDpi(animation_->width, Dpi()), ScaleToDpi(animation_->height, Dpi())};
+  BITMAPINFO info = TopDown32Info(frameSize_.cx, frameSize_.cy);  // as the canvases are
   frameBitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &frameBits_, nullptr, 0));
   if (!frameBitmap_) throw PlatformError("Out of system resources");
-  ShowFrame(0);
 }
 
 void TImage::ShowFrame(int index) {
   frame_ = index;
   const GifCanvas& canvas = animation_->frames[static_cast<std::size_t>(index)];
   GdiFlush();
-  std::memcpy(frameBits_, canvas.bgra.data(), canvas.bgra.size());
+  if (frameSize_.cx == animation_->width && frameSize_.cy == animation_->height) {
+    std::memcpy(frameBits_, canvas.bgra.data(), canvas.bgra.size());
+    return;
+  }
+  const PixelRows source = {canvas.bgra.data(), animation_->width, animation_->height, 4, animation_->width * 4};
+  const std::vector<std::uint8_t> enlarged = ResampleBilinear(source, frameSize_.cx, frameSize_.cy);
+  std::memcpy(frameBits_, enlarged.data(), enlarged.size());
 }
 
 void TImage::ScheduleNextFrame() {
@@ -89,11 +114,40 @@ void TImage::PaintJpeg(HDC dc) {
     jpegFailed_ = true;
     jpeg_ = std::make_unique<DecodedJpeg>(DecodeJpeg(LoadResourceBytes(resourceName_.c_str(), "JPEG")));
     jpegFailed_ = false;
-    if (AutoSize && Align == TAlign::alNone) SetBounds(Left, Top, jpeg_->width, jpeg_->height);
+    if (AutoSize && Align == TAlign::alNone) {
+      SetBounds(Left, Top, ScaleToDpi(jpeg_->width, Dpi()), ScaleToDpi(jpeg_->height, Dpi()));
+    }
   }
   BITMAPINFO info = Dib24Info(jpeg_->width, jpeg_->height);
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(jpeg_->width), static_cast<DWORD>(jpeg_->height), 0, 0, 0,
-                    static_cast<UINT>(jpeg_->height), jpeg_->pixels.data(), &info, DIB_RGB_COLORS);
+  if (Width == jpeg_->width && Height == jpeg_->height) {
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(jpeg_->width), static_cast<DWORD>(jpeg_->height), 0, 0, 0,
+                      static_cast<UINT>(jpeg_->height), jpeg_->pixels.data(), &info, DIB_RGB_COLORS);
+    return;
+  }
+  // Enlarged once for the size, not at every painting.
+  MemoryDc source(CreateCompatibleDC(dc));
+  if (!source) return;
+  if (!stretchedJpeg_ || stretchedSize_.cx != Width || stretchedSize_.cy != Height) {
+    stretchedJpeg_.Reset();
+    const PixelRows rows = {jpeg_->pixels.data() + static_cast<std::size_t>(jpeg_->height - 1) * jpeg_->row_bytes,
+                            jpeg_->width, jpeg_->height, 3, -static_cast<int>(jpeg_->row_bytes)};
+    const std::vector<std::uint8_t> enlarged = ResampleBilinear(rows, Width, Height);
+    BITMAPINFO target = TopDown32Info(Width, Height);
+    void* bits = nullptr;
+    BitmapHandle stretched(CreateDIBSection(nullptr, &target, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!stretched) throw PlatformError("Out of system resources");
+    auto* out = static_cast<std::uint8_t*>(bits);
+    for (std::size_t i = 0, count = static_cast<std::size_t>(Width) * Height; i < count; ++i) {
+      out[i * 4] = enlarged[i * 3];
+      out[i * 4 + 1] = enlarged[i * 3 + 1];
+      out[i * 4 + 2] = enlarged[i * 3 + 2];
+      out[i * 4 + 3] = 0;
+    }
+    stretchedJpeg_ = std::move(stretched);
+    stretchedSize_ = {Width, Height};
+  }
+  SelectionGuard select(source.Get(), stretchedJpeg_.Get());
+  BitBlt(dc, 0, 0, Width, Height, source.Get(), 0, 0, SRCCOPY);
 }
 
 void TImage::Paint(HDC dc) {
@@ -105,7 +159,7 @@ void TImage::Paint(HDC dc) {
   MemoryDc source(CreateCompatibleDC(dc));
   SelectionGuard select(source.Get(), frameBitmap_.Get());
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, 0, 0, Width, Height, source.Get(), 0, 0, animation_->width, animation_->height, blend);
+  AlphaBlend(dc, 0, 0, Width, Height, source.Get(), 0, 0, frameSize_.cx, frameSize_.cy, blend);
   // The animation starts with the first painting.
   if (!playing_) {
     playing_ = true;

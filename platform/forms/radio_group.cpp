@@ -49,26 +49,33 @@ int FontHeight(HWND window, HFONT font) {
 
 }  // namespace
 
+RECT TRadioGroup::ButtonBounds(int i, int textHeight) const {
+  const int count = static_cast<int>(Items.size());
+  const int room = Height - textHeight - 5;
+  const int itemHeight = room / count;
+  const int topMargin = textHeight + 1 + (room % count) / 2;
+  // Inset by 8 pixels of a 96-dpi screen.
+  const int inset = ScaleToDpi(8, Dpi());
+  const int top = Top + topMargin + i * itemHeight;
+  return {Left + inset, top, Left + Width - inset, top + itemHeight};
+}
+
 void TRadioGroup::CreateHandle(ControlParent& parent) {
   HFONT font = Font(parent);
   const int textHeight = FontHeight(parent.ParentHandle(), font);
   const int count = static_cast<int>(Items.size());
   // The buttons come first, so they lie above the group box and its painting
   // (clipped to what its siblings leave) never covers them.
-  if (count > 0) {
-    const int room = Height - textHeight - 5;
-    const int itemHeight = room / count;
-    const int topMargin = textHeight + 1 + (room % count) / 2;
-    for (int i = 0; i < count; ++i) {
-      DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-      const int id = Owner ? Owner->NextControlId() : 0;
-      HWND button = CreateWindowExA(0, "BUTTON", Items[i].c_str(), WS_CHILD | WS_VISIBLE | style, Left + 8,
-                                    Top + topMargin + i * itemHeight, Width - 16, itemHeight, parent.ParentHandle(),
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
-                                    nullptr);
-      SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-      buttons_.push_back(button);
-    }
+  for (int i = 0; i < count; ++i) {
+    DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+    const int id = Owner ? Owner->NextControlId() : 0;
+    const RECT r = ButtonBounds(i, textHeight);
+    HWND button = CreateWindowExA(0, "BUTTON", Items[i].c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
+                                  r.right - r.left, r.bottom - r.top, parent.ParentHandle(),
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                  nullptr);
+    SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    buttons_.push_back(button);
   }
   window_ = CreateChild("BUTTON", Caption.c_str(), BS_GROUPBOX | WS_GROUP | WS_CLIPSIBLINGS, Left, Top, Width,
                         Height, parent);
@@ -77,6 +84,18 @@ void TRadioGroup::CreateHandle(ControlParent& parent) {
     SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupBoxProc));
   }
   SetItemIndex(initialIndex_);
+}
+
+void TRadioGroup::ScaleTo(int dpi) {
+  TControl::ScaleTo(dpi);
+  if (!Parent || buttons_.empty()) return;
+  HFONT font = Font(*Parent);
+  const int textHeight = FontHeight(Parent->ParentHandle(), font);
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    SendMessageA(buttons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    const RECT r = ButtonBounds(static_cast<int>(i), textHeight);
+    MoveWindow(buttons_[i], r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  }
 }
 
 bool TRadioGroup::Owns(HWND window) const {

@@ -19,8 +19,13 @@ class TRadioGroup : public TControl {
   bool Owns(HWND window) const override;
   // The checked button, or the first when none is.
   HWND FocusWindow() const override;
+  // The buttons move and take the new font with the group.
+  void ScaleTo(int dpi) override;
 
  private:
+  // Where button i of the group lies, for the font's height.
+  RECT ButtonBounds(int i, int textHeight) const;
+
   std::vector<HWND> buttons_;
   int initialIndex_ = -1;
 };

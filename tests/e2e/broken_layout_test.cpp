@@ -119,7 +119,7 @@ TEST(BrokenLayout, APropertyNothingUsesOrAValueItCannotTakeIsNamedInTheErrorBox)
       {"a component inside a button", "FRSCEGLI", "FrScegli", "    Cancel: True",
        "    Cancel: True\n    Label9 TLabel {\n    }", "Button4: a TButton holds no components", "    Label9 TLabel {"},
       {"a scaled form", "FRSCEGLI", "FrScegli", "  PixelsPerInch: 96", "  PixelsPerInch: 120",
-       "FrScegli: PixelsPerInch must be 96, not 120: forms are laid out in the layout's pixels and never scaled"},
+       "FrScegli: PixelsPerInch must be 96, not 120: layouts are in 96-dpi pixels, which forms scale"},
       {"a bevel of another shape", "FRSCEGLI", "FrScegli", "    Shape: bsBottomLine", "    Shape: bsBox",
        "Bevel1: Shape must be bsBottomLine, not bsBox: a bevel is drawn as one etched line along its bottom edge"},
       {"a label fitted to its text", "FRSCEGLI", "FrScegli", "    AutoSize: False", "    AutoSize: True",

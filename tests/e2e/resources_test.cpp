@@ -39,11 +39,17 @@ class ProgramImage : public ::testing::Test {
   HMODULE module_ = nullptr;
 };
 
-TEST_F(ProgramImage, ManifestDeclaresTheProgramDpiAware) {
+// Per monitor where the system knows it (Windows 10 1607 on reads dpiAwareness,
+// 8.1 "true/pm"), system-aware on Windows 7 and 8, which take "true/pm" so.
+TEST_F(ProgramImage, ManifestDeclaresTheProgramAwareOfEachMonitorsDpi) {
   const std::string manifest = Bytes(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
   ASSERT_FALSE(manifest.empty());
-  EXPECT_NE(manifest.find("<dpiAware"), std::string::npos);
-  EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos);
+  EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">"
+                          "true/pm</dpiAware>"),
+            std::string::npos);
+  EXPECT_NE(manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                          "PerMonitorV2, PerMonitor</dpiAwareness>"),
+            std::string::npos);
 }
 
 // The icon as the tray and the title bars get it: the artwork's every picture,

@@ -401,7 +401,7 @@ TEST(FixedProperties, HoldTheirOneValueOrFailWithTheReason) {
   } cases[] = {
       {"TForm", "PixelsPerInch: 96", ""},
       {"TForm", "PixelsPerInch: 120",
-       "PixelsPerInch must be 96, not 120: forms are laid out in the layout's pixels and never scaled"},
+       "PixelsPerInch must be 96, not 120: layouts are in 96-dpi pixels, which forms scale"},
       {"TForm", "OldCreateOrder: False", ""},
       {"TForm", "OldCreateOrder: True",
        "OldCreateOrder must be False, not True: OnCreate always runs once the form and all its components exist"},
