@@ -36,9 +36,11 @@ cleanup() {
   return 0
 }
 trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
-trap 'exit 129' HUP
+# timeout(1) signals the entry's script and then its whole group: the second
+# signal, run as a trap of its own inside the clean-up, would cut it short.
+trap 'trap "" TERM INT HUP; exit 143' TERM
+trap 'trap "" TERM INT HUP; exit 130' INT
+trap 'trap "" TERM INT HUP; exit 129' HUP
 
 # A short path: the scheduler's socket must fit in a Unix socket address.
 dir=$(mktemp -d /tmp/fotoscatto-cups.XXXXXX)

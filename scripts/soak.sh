@@ -38,8 +38,8 @@ release_disk() {
   rmdir "$disk"
 }
 trap release_disk EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
+trap 'trap "" TERM INT HUP; exit 143' TERM
+trap 'trap "" TERM INT HUP; exit 130' INT
 if "${sudo_cmd[@]}" mount -t tmpfs -o size=8m,mode=1777 fotoscatto-full "$disk" 2>/dev/null; then
   export FOTOSCATTO_SMALL_DISK=$(win "$disk")
 else
