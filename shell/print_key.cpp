@@ -3,7 +3,6 @@
 #include <shellapi.h>
 
 #include "platform/win32/handles.h"
-#include "shell/tray_balloon.h"
 
 namespace {
 
@@ -86,11 +85,11 @@ PrintKeyFindings FindPrintKeyFindings(bool registered, HWND ownMainWindow) {
 
 PrintKey::~PrintKey() { StopRetrying(); }
 
-void PrintKey::Start(TForm& form, UINT iconId) {
+void PrintKey::Start(TForm& form, TrayIcon& icon) {
   form_ = &form;
   held_ = RegisterPrintScreen(form.Handle());
   told_ = PrintKeyCauseOf(FindPrintKeyFindings(held_, form.Handle()));
-  if (const wchar_t* text = PrintKeyNoticeText(told_)) ShowWarningBalloon(form.Handle(), iconId, L"Fotoscatto", text);
+  if (const wchar_t* text = PrintKeyNoticeText(told_)) icon.ShowWarningBalloon(L"Fotoscatto", text);
   if (!held_) retryTimer_ = form.StartTimer(kRetryMs, [this] { TryAgain(); });
 }
 
