@@ -1105,11 +1105,7 @@ class PlantedDllsSetup : public Setup {
 
 // Catches a setup or uninstaller that takes a DLL from its own folder, itself or
 // through the plug-ins it unpacks (System, nsDialogs).
-// Disabled: in this test bed the silent setup started beside the planted DLLs,
-// after the traced first install and uninstall, does not end (no window, exit
-// code 259 after 120 s), while the same setup beside the same DLLs ends at once,
-// with nothing loaded, in a bed of its own. The cause is not found yet.
-TEST_F(PlantedDllsSetup, DISABLED_NoneBesideTheSetupSilentOrThroughTheWizardNorBesideTheUninstallerIsLoaded) {
+TEST_F(PlantedDllsSetup, NoneBesideTheSetupSilentOrThroughTheWizardNorBesideTheUninstallerIsLoaded) {
   ASSERT_FALSE(StderrLog().empty()) << "needs Wine's trace";
   long long start = LogSize();
   ASSERT_EQ(RunTraced(Quoted(SetupPath()) + " /S"), 0u);
@@ -1125,32 +1121,14 @@ TEST_F(PlantedDllsSetup, DISABLED_NoneBesideTheSetupSilentOrThroughTheWizardNorB
   for (const std::string& name : names) list += " " + name;
   std::printf("[ loaded ] the setup: %zu DLLs:%s\n", names.size(), list.c_str());
 
-  // What Wine's loader itself takes from a program's folder for the imports of
-  // its own DLLs, before any of the program's code runs, shows with the least
-  // program of the same static imports; such a DLL (shcore.dll, which Wine's
-  // shell32 imports) breaks any program, and is left out here. On Windows these
-  // are KnownDLLs.
-  {
-    const std::string least = Folder(CSIDL_PERSONAL) + "\\Least planted";
-    Plant(least, names);
-    ASSERT_FALSE(HasFatalFailure());
-    const std::string exe = least + "\\least.exe";
-    ASSERT_TRUE(CopyFileA(Env("FOTOSCATTO_STATIC_IMPORTS").c_str(), exe.c_str(), FALSE));
-    planted_.push_back(exe);
-    Process::Start(Quoted(exe)).Wait(20000);
-    for (const std::string& name : std::set<std::string>(names)) {
-      if (!Exists(least + "\\" + name + ".loaded")) continue;
-      std::printf("[ wine ] %s is taken from a program's folder by Wine's loader, as for the least program\n",
-                  name.c_str());
-      names.erase(name);
-    }
-    for (const std::string& dll : planted_) {
-      DeleteFileA(dll.c_str());
-      DeleteFileA((dll + ".loaded").c_str());
-    }
-    planted_.clear();
-  }
-  const std::string downloads = Folder(CSIDL_PERSONAL) + "\\Download planted";
+  // Wine 8's loader takes shcore.dll, which its shell32 imports, from the folder
+  // of any program that imports shell32, before any of the program's code runs
+  // (the suite PlantedDlls shows it with a least program of the same imports);
+  // planted there it breaks the setup as it would any program. On Windows it is
+  // a KnownDLL.
+  names.erase("shcore.dll");
+  // Not the user's Downloads: Wine links that to the Unix home folder.
+  const std::string downloads = "C:\\Download planted";
   Plant(downloads, names);
   ASSERT_FALSE(HasFatalFailure());
   const std::string setup = downloads + SetupPath().substr(SetupPath().find_last_of("\\/"));
