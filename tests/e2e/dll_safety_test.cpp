@@ -308,6 +308,7 @@ TEST_F(MissingDlls, EachGivesItsErrorBoxOrNoneAndTheCapturesAreDelivered) {
       // Without dwmapi the desktop is not composed, as before Vista: nothing to say.
       {"dwmapi cannot be loaded", nullptr, "dwmapi", "", ""},
       {"dwmapi lacks the function", "dwmapi.dll", "dwmapi", "n", ""},
+      {"msimg32 cannot be loaded", nullptr, "msimg32", "", "Cannot load msimg32.dll (function AlphaBlend)"},
   };
   for (const MissingCase& c : cases) {
     SCOPED_TRACE(c.what);
