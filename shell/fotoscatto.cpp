@@ -6,7 +6,9 @@
 
 #include "platform/forms/application.h"
 #include "platform/win32/dde_client.h"
+#include "platform/win32/dll_loading.h"
 #include "platform/win32/startup_marks.h"
+#include "shell/crash_report.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -25,6 +27,8 @@ bool FirstArgumentIsStart() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  LimitDllSearchToSystemFolder();
+  InstallCrashReport();
   StartupMark("entry");
   RegisterCloseMessage();
   StartupMark("close message");

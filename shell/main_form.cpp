@@ -2,12 +2,12 @@
 
 #include <shellapi.h>
 
-#include <cstring>
 #include <memory>
 
 #include "platform/win32/foreground.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/startup_marks.h"
+#include "shell/crash_report.h"
 #include "shell/startup.h"
 #include "support/literals.h"
 #include "support/print_key_notice.h"
@@ -47,16 +47,22 @@ TMainForm::TMainForm() : TForm("MainForm") {
   // The shell announces a new taskbar after it restarts; the icon must be added again.
   taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
   BindMessage(taskbarCreated_, [this](WPARAM, LPARAM) {
-    if (iconAdded_) AddTrayIcon();
+    FTrayIcon.TaskbarCreated();
     return LRESULT(0);
   });
+  // A hidden window gets no WM_DPICHANGED; a change of scale comes as these.
   BindMessage(WM_SETTINGCHANGE, [this](WPARAM, LPARAM) {
+    FTrayIcon.DisplayChanged();
     printKey_.SettingChanged();
+    return LRESULT(0);
+  });
+  BindMessage(WM_DISPLAYCHANGE, [this](WPARAM, LPARAM) {
+    FTrayIcon.DisplayChanged();
     return LRESULT(0);
   });
 }
 
-TMainForm::~TMainForm() { RemoveTrayIcon(); }
+TMainForm::~TMainForm() { FTrayIcon.Remove(); }
 
 void TMainForm::BeforeDestruction() noexcept {
   messageHook_.End();
@@ -71,48 +77,23 @@ void TMainForm::FormCreate(TComponent*) {
   messageHook_ = MessageLoop().SetMessageHook(
       *this, [this](MSG& message, bool& handled) { AppMessageHook(message, handled); });
 
-  icon_.Reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, 16, 16, 0)));
-  FTrayIconData.cbSize = sizeof(TrayIconDataV1);
-  FTrayIconData.hWnd = Handle();
-  FTrayIconData.uID = kTrayIconId;
-  FTrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  FTrayIconData.uCallbackMessage = WM_TRAYNOTIFY;
-  FTrayIconData.hIcon = icon_.Get();
-  const std::string tip = UnscrambleText(kTooltipLiteral).substr(0, sizeof(FTrayIconData.szTip) - 1);
-  std::memcpy(FTrayIconData.szTip, tip.c_str(), tip.size() + 1);
-
   StartupMark("MainForm", "icon made");
-  AddTrayIcon();
-  iconAdded_ = true;
+  FTrayIcon.Add(*this, kTrayIconId, WM_TRAYNOTIFY, UnscrambleText(kTooltipLiteral));
+  RemoveTrayIconOnCrash(FTrayIcon.Record());
   StartupMark("MainForm", "icon added");
   printKey_.OnTaken = [this] { ShowKeyTip(); };
-  printKey_.Start(*this, kTrayIconId);
+  printKey_.Start(*this, FTrayIcon);
   ShowKeyTip();
   StartupMark("MainForm", "key");
   LoadDestination();
   StartupMark("MainForm", "destination");
 }
 
-void TMainForm::AddTrayIcon() {
-  Shell_NotifyIconA(NIM_ADD, reinterpret_cast<PNOTIFYICONDATAA>(&FTrayIconData));
-}
-
 // The tooltip is what the user has left to read once the balloon has gone: while
 // Print Screen does not reach the program it says so instead of naming the key.
 void TMainForm::ShowKeyTip() {
-  const std::string tip = TrayTipText(printKey_.ReachesProgram()).substr(0, sizeof(FTrayIconData.szTip) - 1);
-  if (tip == FTrayIconData.szTip) return;
-  std::memcpy(FTrayIconData.szTip, tip.c_str(), tip.size() + 1);
-  if (!iconAdded_) return;
-  TrayIconDataV1 change = FTrayIconData;
-  change.uFlags = NIF_TIP;
-  Shell_NotifyIconA(NIM_MODIFY, reinterpret_cast<PNOTIFYICONDATAA>(&change));
-}
-
-void TMainForm::RemoveTrayIcon() {
-  if (!iconAdded_) return;
-  iconAdded_ = false;
-  Shell_NotifyIconA(NIM_DELETE, reinterpret_cast<PNOTIFYICONDATAA>(&FTrayIconData));
+  const std::string tip = TrayTipText(printKey_.ReachesProgram());
+  if (tip != FTrayIcon.Record().szTip) FTrayIcon.SetTip(tip);
 }
 
 void TMainForm::AppMessageHook(MSG& message, bool& handled) {
@@ -170,7 +151,7 @@ void TMainForm::CommonMenuClick(TComponent* sender) {
 }
 
 void TMainForm::QuitProgram() {
-  RemoveTrayIcon();
+  FTrayIcon.Remove();
   MessageLoop().Terminate();
 }
 

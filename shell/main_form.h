@@ -15,23 +15,12 @@
 #include "shell/print_key.h"
 #include "platform/win32/message_loop.h"
 #include "shell/capture_command.h"
+#include "shell/tray_icon.h"
 #include "support/destination.h"
 #include "support/program_names.h"
 
 constexpr UINT WM_TRAYNOTIFY = kTrayMessage;
 static_assert(WM_TRAYNOTIFY == WM_APP + 1, "the tray message is the first after WM_APP");
-
-// The first, 88-byte layout of the shell's notification-icon record.
-struct TrayIconDataV1 {
-  DWORD cbSize;
-  HWND hWnd;
-  UINT uID;
-  UINT uFlags;
-  UINT uCallbackMessage;
-  HICON hIcon;
-  CHAR szTip[64];
-};
-static_assert(sizeof(TrayIconDataV1) == 88, "the record the icon is added and removed with");
 
 class TMainForm : public TForm {
  public:
@@ -60,6 +49,7 @@ class TMainForm : public TForm {
   void LoadDestination();
   void SetDestination(TCaptureDestination code);
   TCaptureDestination Destination() const { return FDestination; }
+  const TrayIcon& TrayIconOf() const { return FTrayIcon; }
 
   // The commands behind the menu entries that other forms provide.
   std::function<void()> ShowPrinterSetup;
@@ -68,15 +58,11 @@ class TMainForm : public TForm {
   std::function<TCaptureDestination()> AskDestination;  // shows the chooser
 
  private:
-  void AddTrayIcon();
-  void RemoveTrayIcon();
   void ShowKeyTip();
 
-  TrayIconDataV1 FTrayIconData = {};
+  TrayIcon FTrayIcon;
   TCaptureDestination FDestination = cdAsk;
   bool FBusy = false;
-  bool iconAdded_ = false;
-  IconHandle icon_;
   UINT taskbarCreated_ = 0;
   PrintKey printKey_;
   std::unique_ptr<CaptureCommand> capture_;

@@ -3,7 +3,6 @@
 #include <shellapi.h>
 
 #include "platform/win32/handles.h"
-#include "shell/tray_balloon.h"
 
 namespace {
 
@@ -86,13 +85,12 @@ PrintKeyFindings FindPrintKeyFindings(bool registered, HWND ownMainWindow) {
 
 PrintKey::~PrintKey() { StopRetrying(); }
 
-void PrintKey::Start(TForm& form, UINT iconId) {
+void PrintKey::Start(TForm& form, TrayIcon& icon) {
   form_ = &form;
   held_ = RegisterPrintScreen(form.Handle());
   const PrintKeyFindings findings = FindPrintKeyFindings(held_, form.Handle());
   told_ = PrintKeyCauseOf(findings);
-  if (const wchar_t* text = PrintKeyNoticeText(told_, findings))
-    ShowWarningBalloon(form.Handle(), iconId, L"Fotoscatto", text);
+  if (const wchar_t* text = PrintKeyNoticeText(told_, findings)) icon.ShowWarningBalloon(L"Fotoscatto", text);
   if (!held_) retryTimer_ = form.StartTimer(kRetryMs, [this] { TryAgain(); });
 }
 

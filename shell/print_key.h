@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/forms/form.h"
+#include "shell/tray_icon.h"
 #include "support/print_key_notice.h"
 
 class PrintKey {
@@ -19,9 +20,9 @@ class PrintKey {
   PrintKey& operator=(const PrintKey&) = delete;
   ~PrintKey();
 
-  // Registers the key on the form's window and tells the user, over the icon of
-  // that window with this id, why it does not reach the program, if it does not.
-  void Start(TForm& form, UINT iconId);
+  // Registers the key on the form's window and tells the user, over the form's
+  // tray icon, why it does not reach the program, if it does not.
+  void Start(TForm& form, TrayIcon& icon);
   // WM_SETTINGCHANGE: the user may just have turned something off.
   void SettingChanged();
   // The icon's callback; true for the balloon's own notifications, which start

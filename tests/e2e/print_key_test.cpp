@@ -24,12 +24,15 @@ namespace {
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-// The program's own NIM_MODIFY calls (dwMessage 1) that show a balloon, as shell32
-// traces them: the balloon's record has the Windows 2000 layout (936 bytes); the
-// tooltip's change comes in the first layout, which shell32 widens to its own.
+// The program's balloons: its NIM_MODIFY calls (dwMessage 1) as shell32 traces
+// them, in the balloon's own record (the wide layout of Windows 2000, 936 bytes).
+// The icon's own changes (tip, picture, and the check that the shell still has
+// it when a taskbar announces itself) come in the first layout, which shell32
+// traces at the size of its wide copy.
 int TracedBalloonRequests(const std::string& trace) {
   int count = 0;
-  for (size_t at = 0; (at = trace.find("dwMessage = 1, nid->cbSize=936", at)) != std::string::npos; ++at) ++count;
+  const std::string call = "dwMessage = 1, nid->cbSize=" + std::to_string(NOTIFYICONDATAW_V2_SIZE);
+  for (size_t at = 0; (at = trace.find(call, at)) != std::string::npos; ++at) ++count;
   return count;
 }
 

@@ -9,10 +9,12 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1100,6 +1102,171 @@ TEST_F(Setup, UnderWindows7TheKeyOptionIsHiddenAndTheSwitchUntouched) {
   EXPECT_EQ(wizard.Finish(setup), 0u);
   EXPECT_EQ(ReadSnippingSwitch(), 1L);
   SetSnippingSwitch(-1);
+}
+
+struct TitleSearch {
+  DWORD pid;
+  std::string titles;
+};
+
+BOOL CALLBACK CollectTitle(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<TitleSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->pid && IsWindowVisible(window)) {
+    char title[256] = {};
+    GetWindowTextA(window, title, sizeof title);
+    search->titles += std::string("[") + title + "] ";
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      GetWindowTextA(child, title, sizeof title);
+      search->titles += std::string(title) + "; ";
+    }
+  }
+  return TRUE;
+}
+
+// What a setup that does not end shows, for the failure's message.
+std::string WindowTitlesOf(DWORD pid) {
+  TitleSearch search{pid, ""};
+  EnumWindows(CollectTitle, reinterpret_cast<LPARAM>(&search));
+  return search.titles;
+}
+
+// The setup and its uninstaller beside DLLs named as those they load, as a
+// setup downloaded into a folder where a web page saved such files: a DLL that
+// records its own loading (tests/e2e/recording_dll.cpp) under every name their
+// loader trace (+loaddll) shows in a first run.
+class PlantedDllsSetup : public Setup {
+ protected:
+  static std::string StderrLog() { return Env("FOTOSCATTO_STDERR_LOG"); }
+  static long long LogSize() { return FileSize(StderrLog()); }
+  // The names of what was loaded since the log had this size, by any process.
+  static std::set<std::string> LoadedSince(long long start) {
+    std::set<std::string> names;
+    HANDLE file = CreateFileA(StderrLog().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return names;
+    LARGE_INTEGER at = {};
+    at.QuadPart = start;
+    SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+    std::string text;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) text.append(buffer, read);
+    CloseHandle(file);
+    for (std::size_t pos = text.find("Loaded L\""); pos != std::string::npos; pos = text.find("Loaded L\"", pos + 1)) {
+      const std::size_t end = text.find('"', pos + 9);
+      if (end == std::string::npos) break;
+      std::string path = text.substr(pos + 9, end - pos - 9);
+      std::string name = path.substr(path.find_last_of('\\') + 1);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const std::size_t dot = name.rfind('.');
+      if (dot != std::string::npos && (name.substr(dot) == ".dll" || name.substr(dot) == ".drv")) names.insert(name);
+    }
+    return names;
+  }
+  static DWORD RunTraced(const std::string& commandLine) {
+    SetEnvironmentVariableA("WINEDEBUG", "+loaddll");
+    Process process = Process::Start(commandLine);
+    SetEnvironmentVariableA("WINEDEBUG", "-all");
+    return process.Wait(120000);
+  }
+  void Plant(const std::string& folder, const std::set<std::string>& names) {
+    const std::string recording = Env("FOTOSCATTO_RECORDING_DLL");
+    ASSERT_FALSE(recording.empty());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (const std::string& name : names) {
+      ASSERT_TRUE(CopyFileA(recording.c_str(), (folder + "\\" + name).c_str(), FALSE)) << name;
+      planted_.push_back(folder + "\\" + name);
+    }
+  }
+  // The planted DLLs that recorded a loading, with the program that loaded each.
+  std::string Recorded() const {
+    std::string found;
+    for (const std::string& dll : planted_) {
+      if (Exists(dll + ".loaded")) found += dll + " (by " + ReadText(dll + ".loaded") + ") ";
+    }
+    return found;
+  }
+  static std::string ReadText(const std::string& path) {
+    std::string text;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return text;
+    char buffer[1024];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) text.append(buffer, read);
+    CloseHandle(file);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+  }
+  void TearDown() override {
+    for (const std::string& dll : planted_) {
+      DeleteFileA(dll.c_str());
+      DeleteFileA((dll + ".loaded").c_str());
+    }
+    Setup::TearDown();
+  }
+  std::vector<std::string> planted_;
+};
+
+// Catches a setup or uninstaller that takes a DLL from its own folder, itself or
+// through the plug-ins it unpacks (System, nsDialogs).
+TEST_F(PlantedDllsSetup, NoneBesideTheSetupSilentOrThroughTheWizardNorBesideTheUninstallerIsLoaded) {
+  ASSERT_FALSE(StderrLog().empty()) << "needs Wine's trace";
+  long long start = LogSize();
+  ASSERT_EQ(RunTraced(Quoted(SetupPath()) + " /S"), 0u);
+  std::set<std::string> names = LoadedSince(start);
+  start = LogSize();
+  SetEnvironmentVariableA("WINEDEBUG", "+loaddll");
+  RunUninstaller("/S");
+  SetEnvironmentVariableA("WINEDEBUG", "-all");
+  for (const std::string& name : LoadedSince(start)) names.insert(name);
+  ASSERT_FALSE(Exists(InstalledExe()));
+  ASSERT_FALSE(names.empty()) << "no loader trace";
+  std::string list;
+  for (const std::string& name : names) list += " " + name;
+  std::printf("[ loaded ] the setup: %zu DLLs:%s\n", names.size(), list.c_str());
+
+  // Wine 8's loader takes shcore.dll, which its shell32 imports, from the folder
+  // of any program that imports shell32, before any of the program's code runs
+  // (the suite PlantedDlls shows it with a least program of the same imports);
+  // planted there it breaks the setup as it would any program. On Windows it is
+  // a KnownDLL.
+  names.erase("shcore.dll");
+  // Not the user's Downloads: Wine links that to the Unix home folder.
+  const std::string downloads = "C:\\Download planted";
+  Plant(downloads, names);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string setup = downloads + SetupPath().substr(SetupPath().find_last_of("\\/"));
+  ASSERT_TRUE(CopyFileA(SetupPath().c_str(), setup.c_str(), FALSE));
+  planted_.push_back(setup);
+
+  {
+    Process silent = Process::Start(Quoted(setup) + " /S");
+    EXPECT_EQ(silent.Wait(120000), 0u) << "silent; its windows: " << WindowTitlesOf(silent.Pid());
+  }
+  EXPECT_TRUE(Exists(InstalledExe()));
+  EXPECT_EQ(Recorded(), "") << "silent";
+
+  {
+    Process wizardProcess = Process::Start(Quoted(setup));
+    Wizard wizard(wizardProcess, L"Installazione di Fotoscatto");
+    ASSERT_TRUE(wizard.Window());
+    ASSERT_TRUE(wizard.WaitForPage(L"&Avanti >"));
+    wizard.GoOn();
+    ASSERT_TRUE(wizard.WaitForPage(L"Ins&talla"));
+    wizard.GoOn();
+    ASSERT_TRUE(wizard.WaitForPage(L"&Chiudi"));
+    EXPECT_EQ(wizard.Finish(wizardProcess), 0u);
+  }
+  EndRunningCopies();
+  EXPECT_EQ(Recorded(), "") << "through the wizard";
+
+  Plant(InstallDir(), names);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(RunUninstaller("/S"), 0u);
+  EXPECT_FALSE(Exists(InstalledExe())) << "uninstalled";
+  EXPECT_EQ(Recorded(), "") << "beside the uninstaller";
 }
 
 TEST(PortableZip, UnpackedAnywhereItsProgramRuns) {
