@@ -7,8 +7,9 @@
 #include "platform/forms/application.h"
 #include "platform/win32/dde_client.h"
 #include "platform/win32/startup_marks.h"
+#include "shell/close_message.h"
+#include "shell/date_format.h"
 #include "shell/program.h"
-#include "shell/startup.h"
 
 namespace {
 

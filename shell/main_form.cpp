@@ -8,7 +8,7 @@
 #include "platform/win32/foreground.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/startup_marks.h"
-#include "shell/startup.h"
+#include "shell/close_message.h"
 #include "support/literals.h"
 #include "support/print_key_notice.h"
 #include "support/program_names.h"
