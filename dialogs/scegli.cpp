@@ -12,6 +12,7 @@ TFrScegli::TFrScegli() : TForm("FrScegli") {
   Component("Label1", &Label1);
   Bind("FormCreate", [this](TComponent* s) { FormCreate(s); });
   Bind("FormShow", [this](TComponent* s) { FormShow(s); });
+  // The layout's numbered names: Button1 is the printer, 2 the file, 3 the clipboard, 4 cancel.
   Bind("Button1Click", [this](TComponent* s) { Button1Click(s); });
   Bind("Button2Click", [this](TComponent* s) { Button2Click(s); });
   Bind("Button3Click", [this](TComponent* s) { Button3Click(s); });

@@ -5,7 +5,7 @@ The parts, each a folder with its subfolders, depend one way:
 
     shell -> capture, dialogs -> support -> platform -> Win32
 
-and inside the platform forms -> images -> win32. A file may include files of
+and inside the platform forms -> images -> win32 -> base. A file may include files of
 its own part and of the parts below it, never of a part above it or beside it
 (capture and dialogs know nothing of each other). Every include is read, however
 it is spelt: "platform/forms/form.h", "../forms/form.h" (from the including
@@ -30,11 +30,12 @@ import re
 import sys
 
 # What each part may include besides itself.
-PLATFORM = ("platform/win32", "platform/images", "platform/forms")
+PLATFORM = ("platform/base", "platform/win32", "platform/images", "platform/forms")
 MAY_USE = {
-    "platform/win32": (),
-    "platform/images": ("platform/win32",),
-    "platform/forms": ("platform/images", "platform/win32"),
+    "platform/base": (),
+    "platform/win32": ("platform/base",),
+    "platform/images": ("platform/win32", "platform/base"),
+    "platform/forms": ("platform/images", "platform/win32", "platform/base"),
     "support": PLATFORM,
     "capture": ("support",) + PLATFORM,
     "dialogs": ("support",) + PLATFORM,
@@ -164,7 +165,7 @@ def main():
     if faults:
         return 1
     print(f"{len(files)} files of {', '.join(sorted(MAY_USE))}: no include loop, none against "
-          "shell -> capture, dialogs -> support -> platform (forms -> images -> win32), "
+          "shell -> capture, dialogs -> support -> platform (forms -> images -> win32 -> base), "
           f"application.h only in the application and {', '.join(APPLICATION_USERS)}, "
           f"no Application() but in {SETS_UP}")
     return 0

@@ -3,8 +3,8 @@
 # notice, with what it holds measured from inside; piled-up close messages and
 # key presses; and a disk that fills up during a 4K BMP write (a small tmpfs,
 # which needs root or sudo; without it that case is skipped and says so).
-# Not part of the test command: it takes about 25 minutes, in a Wine prefix of
-# its own (build/soak-wineprefix), so it can run beside the tests.
+# Not part of the test command: it is long, and runs in a Wine prefix of its own
+# (build/soak-wineprefix), so it can run beside the tests.
 # FOTOSCATTO_SOAK_CAPTURES (200) sets the length of the capture runs, at least 40
 # (the warm-up of 20 and as many again).
 set -uo pipefail

@@ -22,7 +22,6 @@ class CaptureCommand {
   // only brings the capture's own window forward. Errors go to the caller.
   void CaptureAndDeliver(TCaptureDestination destination, TSavePictureDialog& saveDialog,
                          const std::function<TCaptureDestination()>& ask);
-  bool CaptureInProgress() const { return inProgress_; }
 
  private:
   void Deliver(TCaptureDestination destination, const TBitmap& image, TSavePictureDialog& saveDialog);

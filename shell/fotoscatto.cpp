@@ -8,9 +8,10 @@
 #include "platform/win32/dde_client.h"
 #include "platform/win32/dll_loading.h"
 #include "platform/win32/startup_marks.h"
+#include "shell/close_message.h"
 #include "shell/crash_report.h"
+#include "shell/date_format.h"
 #include "shell/program.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/web_link.h"
+#include "support/percent_one.h"
 
 std::string ReplacePercentOne(const std::string& templ, const std::string& url) {
   std::string result;

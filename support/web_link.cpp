@@ -4,6 +4,7 @@
 
 #include "platform/win32/dde_client.h"
 #include "platform/win32/registry.h"
+#include "support/percent_one.h"
 
 namespace {
 

@@ -4,11 +4,6 @@
 
 #include <string>
 
-// Puts url in place of each "%1" of the template, left to right; the search goes on
-// after the inserted url, so a "%1" inside the url stays as it is. Nothing is quoted
-// or escaped.
-std::string ReplacePercentOne(const std::string& templ, const std::string& url);
-
 // Reads the "http" handler's command, DDE service, topic and macro under
 // HKEY_CLASSES_ROOT and runs StartDdeExecute with them. Nothing is reported; a
 // default value that is not text raises the registry's "Invalid data type" error.

@@ -71,9 +71,6 @@ struct FileHandleTraits {
   static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
   static void Free(HANDLE h) { CloseHandle(h); }
 };
-struct WindowTraits {
-  static void Free(HWND h) { DestroyWindow(h); }
-};
 
 using BitmapHandle = UniqueHandle<HBITMAP, GdiObjectTraits>;
 using FontHandle = UniqueHandle<HFONT, GdiObjectTraits>;
@@ -85,7 +82,6 @@ using GlobalMemory = UniqueHandle<HGLOBAL, GlobalTraits>;
 using RegKey = UniqueHandle<HKEY, RegKeyTraits>;
 using KernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
 using FileHandle = UniqueHandle<HANDLE, FileHandleTraits>;
-using WindowHandle = UniqueHandle<HWND, WindowTraits>;
 
 // A device context from GetDC or GetWindowDC, released to its window.
 class WindowDc {

@@ -22,7 +22,6 @@ class TRegistry {
   void SetRootKey(HKEY root);
 
   // Off: closing a key forces its changes to disk first.
-  bool LazyWrite() const { return lazyWrite_; }
   void SetLazyWrite(bool lazyWrite) { lazyWrite_ = lazyWrite; }
 
   // The rights OpenKey asks for, KEY_ALL_ACCESS at first. A reader of keys that

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/win32/format_settings.h"
+#include "platform/base/format_settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "support/web_link.h"
+#include "support/percent_one.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Trying again for a while, on a simulated clock: how many tries, how far apart,
 // and where it stops.
-#include "platform/win32/retry.h"
+#include "platform/base/retry.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win32/retry.h"
+#include "platform/base/retry.h"
 
 class SimulatedClock : public RetryClock {
  public:

@@ -152,7 +152,7 @@ BOOL WINAPI CountedDestroyWindow(HWND window) {
 // Catches an object that learns of its window only from CreateWindowEx's result
 // and destroys it again when it goes, though the system destroyed it with its
 // owner: the handle is dead by then, or already another window's.
-TEST(FormWindows, AWindowTheSystemDestroyedWithItsOwnerIsKnownGoneAndNotDestroyedAgain) {
+TEST(FormOwners, AWindowTheSystemDestroyedWithItsOwnerIsKnownGoneAndNotDestroyedAgain) {
   struct Case {
     const char* what;
     std::function<TForm*()> make;

@@ -1,5 +1,6 @@
 #pragma once
-// The suite of the cases that print on the default printer, in more than one file.
+// The fixture of the cases that print on the default printer, in more than one file;
+// their suites run in the ctest entry that has a printer.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The printer object against Wine's printing: without any printer, and (the PrintJob
-// cases) with the PDF printer as the default.
+// The printer object against Wine's printing: without any printer, and (the
+// PrinterDocuments cases) with the PDF printer as the default.
 #include "platform/win32/printer.h"
 
 #include <gtest/gtest.h>
@@ -111,12 +111,15 @@ class DocumentCalls {
   ImportPatch startDoc_, startPage_, endPage_, endDoc_, abort_, abortDoc_;
 };
 
-class NoPrinter : public ::testing::Test {
+class PrinterMissing : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NO_PRINTER(); }
 };
 
-TEST_F(NoPrinter, BeginDocAndPageSizeSayThereIsNoDefaultPrinter) {
+// The cases that print on the default printer, in its entry with the page printer's.
+class PrinterDocuments : public PrintJob {};
+
+TEST_F(PrinterMissing, BeginDocAndPageSizeSayThereIsNoDefaultPrinter) {
   DocumentCalls patches;
   ASSERT_TRUE(patches.Installed());
   TPrinter printer;
@@ -128,7 +131,7 @@ TEST_F(NoPrinter, BeginDocAndPageSizeSayThereIsNoDefaultPrinter) {
   EXPECT_EQ(patches.calls.endDoc, 0);
 }
 
-TEST_F(NoPrinter, PrintScreenImageRaisesBeforeAnyDocument) {
+TEST_F(PrinterMissing, PrintScreenImageRaisesBeforeAnyDocument) {
   DocumentCalls patches;
   ASSERT_TRUE(patches.Installed());
   TBitmap image;
@@ -138,7 +141,7 @@ TEST_F(NoPrinter, PrintScreenImageRaisesBeforeAnyDocument) {
   EXPECT_EQ(patches.calls.endDoc, 0) << "no document began, so none is ended";
 }
 
-TEST_F(NoPrinter, AChosenPrinterThatDoesNotExistIsNotValid) {
+TEST_F(PrinterMissing, AChosenPrinterThatDoesNotExistIsNotValid) {
   TPrinter printer;
   printer.SelectPrinter(GlobalMemory(), DevNamesFor("No Such Printer"));
   EXPECT_EQ(ErrorText([&] { printer.BeginDoc(); }), "Printer selected is not valid");
@@ -146,7 +149,7 @@ TEST_F(NoPrinter, AChosenPrinterThatDoesNotExistIsNotValid) {
   EXPECT_EQ(ErrorText([&] { printer.PageHeight(); }), "Printer selected is not valid");
 }
 
-TEST_F(NoPrinter, CopiesOfTheChoiceAreSeparateBlocksWithTheSameBytes) {
+TEST_F(PrinterMissing, CopiesOfTheChoiceAreSeparateBlocksWithTheSameBytes) {
   TPrinter printer;
   EXPECT_FALSE(printer.DevModeCopy()) << "nothing chosen yet";
   EXPECT_FALSE(printer.DevNamesCopy());
@@ -171,7 +174,7 @@ std::string DefaultPrinterName() {
   return GetDefaultPrinterA(name, &size) ? name : "";
 }
 
-TEST_F(PrintJob, BeginDocStartsOneUnnamedPageOnTheDefaultPrinterAndEndDocEndsIt) {
+TEST_F(PrinterDocuments, BeginDocStartsOneUnnamedPageOnTheDefaultPrinterAndEndDocEndsIt) {
   const std::string name = DefaultPrinterName();
   ASSERT_FALSE(name.empty()) << "needs a default printer (scripts/cups-testbed.sh)";
   MemoryDc information(CreateICA(nullptr, name.c_str(), nullptr, nullptr));
@@ -198,7 +201,7 @@ TEST_F(PrintJob, BeginDocStartsOneUnnamedPageOnTheDefaultPrinterAndEndDocEndsIt)
   EXPECT_EQ(printer.Canvas().Handle(), nullptr);
 }
 
-TEST_F(PrintJob, APageOrJobThePrinterRefusesIsAnErrorAndTheJobIsAborted) {
+TEST_F(PrinterDocuments, APageOrJobThePrinterRefusesIsAnErrorAndTheJobIsAborted) {
   struct Case {
     const char* what;
     bool failPage, failDoc;
@@ -232,7 +235,7 @@ TEST_F(PrintJob, APageOrJobThePrinterRefusesIsAnErrorAndTheJobIsAborted) {
   }
 }
 
-TEST_F(PrintJob, AbortProcedureHandsWaitingMessagesToTheApplicationsHook) {
+TEST_F(PrinterDocuments, AbortProcedureHandsWaitingMessagesToTheApplicationsHook) {
   if (!Application().Handle()) Application().Initialize();
   std::vector<UINT> seen;
   MessageHookRegistration hook = MessageLoop().SetMessageHook(Application(), [&](MSG& message, bool& handled) {
@@ -254,7 +257,7 @@ TEST_F(PrintJob, AbortProcedureHandsWaitingMessagesToTheApplicationsHook) {
   printer.EndDoc();
 }
 
-TEST_F(PrintJob, TheChosenSettingsHoldForLaterDocuments) {
+TEST_F(PrinterDocuments, TheChosenSettingsHoldForLaterDocuments) {
   PRINTDLGA defaults = {};
   defaults.lStructSize = sizeof defaults;
   defaults.Flags = PD_RETURNDEFAULT;

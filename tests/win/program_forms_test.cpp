@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "platform/forms/application.h"
+#include "shell/close_message.h"
 #include "shell/program.h"
-#include "shell/startup.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"
 #include "tests/win/test_form_host.h"

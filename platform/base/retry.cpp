@@ -1,4 +1,4 @@
-#include "platform/win32/retry.h"
+#include "platform/base/retry.h"
 
 #include <algorithm>
 

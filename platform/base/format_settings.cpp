@@ -1,4 +1,4 @@
-#include "platform/win32/format_settings.h"
+#include "platform/base/format_settings.h"
 
 #include <cctype>
 #include <cstddef>
