@@ -36,42 +36,6 @@ const Area kEnglishPage[] = {
     {"lnkItaliano", 43, 90, 44, 30, "Clicca qui per leggere questa pagina in italiano"},
 };
 
-// What the X server shows in a rectangle of the screen: how many of its pixels
-// are light (a hint's background) and how many dark (its text, or a black bar).
-struct XPicture {
-  int light = 0, dark = 0, total = 0;
-  // A light background with text drawn on it.
-  bool LightWithText() const { return total > 0 && light * 10 >= total * 6 && dark * 200 >= total; }
-  std::string Describe() const {
-    return std::to_string(light) + " light and " + std::to_string(dark) + " dark of " + std::to_string(total) +
-           " pixels";
-  }
-};
-
-XPicture XPictureOf(const RECT& r) {
-  XPicture picture;
-  const int width = r.right - r.left, height = r.bottom - r.top;
-  if (width <= 0 || height <= 0) return picture;
-  const std::string file = ScratchDir() + "\\hint-on-screen.rgb";
-  DeleteFileA(file.c_str());
-  const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(r.left) + "+" +
-                           std::to_string(r.top);
-  if (RunUnix("xwd -root -silent | convert xwd:- -crop " + crop + " +repage -depth 8 rgb:'" + UnixPath(file) + "'") !=
-      0) {
-    return picture;
-  }
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() != static_cast<std::size_t>(width) * height * 3) return picture;
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    const int r8 = bytes[i], g8 = bytes[i + 1], b8 = bytes[i + 2];
-    picture.light += std::min(r8, std::min(g8, b8)) >= 170;
-    picture.dark += std::max(r8, std::max(g8, b8)) < 90;
-    ++picture.total;
-  }
-  return picture;
-}
-
 // The real pointer comes to rest at a point: two moves a pixel apart, through the X server.
 void RestPointer(POINT at) {
   RunUnix("xdotool mousemove " + std::to_string(at.x - 1) + " " + std::to_string(at.y) + " sleep 0.05 mousemove " +
@@ -108,11 +72,11 @@ HWND RestUntilHint(POINT at, const std::function<HWND()>& shown, const char* tex
 }
 
 // The X picture of a hint once it has shown and the pointer has rested 0.8 s.
-XPicture RestedHint(HWND tip) {
+ShownPicture RestedHint(HWND tip) {
   Pump(800);
   RECT r;
   GetWindowRect(tip, &r);
-  return XPictureOf(r);
+  return ShownPictureOf(r);
 }
 
 // The hint when it shows just above or below the pointer, otherwise null.
@@ -133,12 +97,12 @@ bool InsideClientArea(HWND tip, HWND window) {
 
 // What this machine's Wine shows of the system's tooltip in a program that does
 // nothing else (bare_tooltip.cpp): whether it draws it at all.
-XPicture BareTooltip() {
+ShownPicture BareTooltip() {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
   std::string line = "\"" + std::string(FOTOSCATTO_BARE_TOOLTIP) + "\"";
-  XPicture picture;
+  ShownPicture picture;
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
     return picture;
   }
@@ -167,7 +131,7 @@ TEST(AboutHintsOnScreen, EveryHintOfBothPagesShowsItsTextOnALightBackground) {
   // black bar on the X server, its text only in Wine's own copy of the screen;
   // bare_tooltip.cpp shows it with nothing of the program's. The program's
   // hints must draw whatever it shows.
-  XPicture bare = BareTooltip();
+  ShownPicture bare = BareTooltip();
   // As a desktop starts (seen on xfce, about 1 entry in 6) the bare program's
   // tooltip may not show to its first pointer rests: that program is started again.
   if (bare.total == 0) {
@@ -195,7 +159,7 @@ TEST(AboutHintsOnScreen, EveryHintOfBothPagesShowsItsTextOnALightBackground) {
       HWND tip = RestUntilHint(
           at, [&] { return NearPointer(program.FindHint(), at); }, area.hint);
       ASSERT_TRUE(tip) << "no hint \"" << area.hint << "\"";
-      const XPicture shown = RestedHint(tip);
+      const ShownPicture shown = RestedHint(tip);
       EXPECT_TRUE(shown.LightWithText()) << shown.Describe();
       EXPECT_TRUE(InsideClientArea(tip, box)) << "the hint reaches past the box's client area";
       RECT r;
