@@ -2,7 +2,10 @@
 
 #include <shellapi.h>
 
-#include "platform/win32/handles.h"
+#include <cstdint>
+
+#include "platform/win32/error.h"
+#include "platform/win32/registry.h"
 
 namespace {
 
@@ -30,19 +33,16 @@ void ReadSystemVersion(PrintKeyFindings& findings) {
 
 // A value of another type than a DWORD counts as missing, as it does for Windows.
 void ReadSnippingSwitch(PrintKeyFindings& findings) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Keyboard", 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) {
-    return;
-  }
-  RegKey key(opened);
-  DWORD type = 0;
-  DWORD value = 0;
-  DWORD size = sizeof value;
-  if (RegQueryValueExA(key.Get(), "PrintScreenKeyForSnippingEnabled", nullptr, &type,
-                       reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
-      type == REG_DWORD && size == sizeof value) {
+  TRegistry registry;
+  registry.SetAccess(KEY_QUERY_VALUE);
+  if (!registry.OpenKey("\\Control Panel\\Keyboard", false)) return;
+  const char* name = "PrintScreenKeyForSnippingEnabled";
+  if (!registry.ValueExists(name)) return;
+  try {
+    findings.snippingValue = static_cast<std::uint32_t>(registry.ReadInteger(name));
     findings.snippingValuePresent = true;
-    findings.snippingValue = value;
+  } catch (const PlatformError&) {
+    // Another type, or unreadable: as if there were none.
   }
 }
 

@@ -29,11 +29,9 @@ class PrintKey {
   // nothing. A click on the Snipping Tool's notice opens the keyboard settings.
   bool TrayNotification(LPARAM notification);
 
-  bool Held() const { return held_; }
   bool ReachesProgram() const { return PrintKeyReachesProgram(told_, held_); }
   // Called when a later try takes the key.
   std::function<void()> OnTaken;
-  PrintKeyCause Told() const { return told_; }
 
  private:
   void TryAgain();

@@ -54,6 +54,17 @@ void SetSnippingSwitch(long value) {
   RegCloseKey(key);
 }
 
+void SetSnippingSwitchAsText(const char* text) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kKeyboardKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    return;
+  }
+  RegSetValueExA(key, kSnippingValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                 static_cast<DWORD>(std::strlen(text) + 1));
+  RegCloseKey(key);
+}
+
 long ReadSnippingSwitch() {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyboardKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;

@@ -16,6 +16,8 @@ bool ReadStoredValue(DWORD& type, std::vector<std::uint8_t>& data);
 // Windows 11's switch that gives the Print Screen key to the Snipping Tool:
 // HKCU\Control Panel\Keyboard\PrintScreenKeyForSnippingEnabled; -1 is no value.
 void SetSnippingSwitch(long value);
+// The switch written as text, a value of the wrong type, which Windows ignores.
+void SetSnippingSwitchAsText(const char* text);
 long ReadSnippingSwitch();
 
 // The Windows version Wine reports to the programs started after the change

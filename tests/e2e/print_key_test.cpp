@@ -364,7 +364,7 @@ TEST_F(PrintKeyTaken, TheBalloonsNotificationsToTheCallbackStartNothing) {
 TEST_F(SnippingSwitch, TheBalloonNamesTheSnippingToolOnlyWhereTheSwitchIsOn) {
   struct Case {
     const char* what;
-    long value;           // -1: no value
+    long value;           // -1: no value, -2: the text "1", of the wrong type
     const char* version;  // Wine's reported Windows, "" for its default (Windows 7)
     bool told;
     const char* tool;  // what the balloon calls the tool the switch opens
@@ -375,10 +375,15 @@ TEST_F(SnippingSwitch, TheBalloonNamesTheSnippingToolOnlyWhereTheSwitchIsOn) {
       {"value 0, Windows 10", 0, "win10", false, ""},
       {"no value, Windows 10 build 18362: off by default before Windows 11", -1, "win10", false, ""},
       {"no value, Windows 7", -1, "", false, ""},
+      {"the text \"1\", Windows 10: a value of another type counts as none", -2, "win10", false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetSnippingSwitch(c.value);
+    if (c.value == -2) {
+      SetSnippingSwitchAsText("1");
+    } else {
+      SetSnippingSwitch(c.value);
+    }
     SetWineVersion(c.version);
     ASSERT_TRUE(WaitFor([] { return FindBalloon() == nullptr; }, 40000));
     Program program;
