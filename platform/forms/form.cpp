@@ -51,6 +51,10 @@ void TForm::FitWrappedLabels() {
 void TForm::WindowDestroyed() noexcept {
   // Its owner went first; the windows on it have gone with it.
   windowless_.WindowGone();
+  savedFocus_ = nullptr;
+  for (const auto& c : components_) {
+    if (auto* control = dynamic_cast<TControl*>(c.get())) control->WindowsGone();
+  }
 }
 
 FormHost& TForm::Host() const {
