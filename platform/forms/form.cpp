@@ -49,7 +49,8 @@ void TForm::FitWrappedLabels() {
 }
 
 void TForm::WindowDestroyed() noexcept {
-  // Its owner went first; the windows on it have gone with it.
+  // The system destroyed it (its owner went, say); the windows on it have gone
+  // with it.
   windowless_.WindowGone();
   savedFocus_ = nullptr;
   for (const auto& c : components_) {

@@ -40,8 +40,9 @@ class TargetWindow {
   TargetWindow(const TargetWindow&) = delete;
   TargetWindow& operator=(const TargetWindow&) = delete;
 
-  // Creates the window of a class of RegisterTargetClass, in place of any it
-  // had; false when it cannot be created. A child window takes the id given.
+  // Creates the window of a class of RegisterTargetClass or
+  // RegisterTargetSuperclass, in place of any it had; false when it cannot be
+  // created. A child window takes the id given.
   bool Create(const char* className, const char* caption, DWORD exStyle, DWORD style, int x, int y, int width,
               int height, HWND parent, int childId = 0);
   HWND Get() const { return window_; }
