@@ -85,12 +85,15 @@ void TControl::ReadFont(LayoutReader& node) {
 HWND TControl::CreateChild(const char* className, const char* text, DWORD style, int x, int y, int width,
                            int height, ControlParent& parent) {
   if (!controlId_ && Owner) controlId_ = Owner->NextControlId();
-  style |= WS_CHILD | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
-  HWND window = CreateWindowExA(0, className, text, style, x, y, width, height, parent.ParentHandle(),
+  HWND window = CreateWindowExA(0, className, text, ChildStyle(style), x, y, width, height, parent.ParentHandle(),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId_)),
                                 GetModuleHandleA(nullptr), nullptr);
   if (window) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(Font(parent)), FALSE);
   return window;
+}
+
+DWORD TControl::ChildStyle(DWORD style) const {
+  return style | WS_CHILD | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED);
 }
 
 bool TControl::Owns(HWND window) const { return window && window == window_; }

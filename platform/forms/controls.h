@@ -58,12 +58,17 @@ class TControl : public TComponent {
   void SetVisible(bool visible);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
+  // The system destroyed the control's windows with the window they lay on: the
+  // control has none from now on, and never touches those handles again.
+  virtual void WindowsGone() noexcept { window_ = nullptr; }
 
  protected:
   // ParentFont, and with ParentFont False the control's own FontName and FontHeight.
   void ReadFont(LayoutReader& node);
   HWND CreateChild(const char* className, const char* text, DWORD style, int x, int y, int width, int height,
                    ControlParent& parent);
+  // The style of a child window of the control, with its visibility and enabled state.
+  DWORD ChildStyle(DWORD style) const;
   HFONT Font(ControlParent& parent) const { return ownFont_ ? ownFont_.Get() : parent.ParentFont(); }
   // After Visible or Enabled changed.
   virtual void StateChanged();

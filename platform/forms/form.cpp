@@ -49,8 +49,13 @@ void TForm::FitWrappedLabels() {
 }
 
 void TForm::WindowDestroyed() noexcept {
-  // Its owner went first; the windows on it have gone with it.
+  // The system destroyed it (its owner went, say); the windows on it have gone
+  // with it.
   windowless_.WindowGone();
+  savedFocus_ = nullptr;
+  for (const auto& c : components_) {
+    if (auto* control = dynamic_cast<TControl*>(c.get())) control->WindowsGone();
+  }
 }
 
 FormHost& TForm::Host() const {

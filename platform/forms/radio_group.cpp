@@ -17,26 +17,7 @@ void TRadioGroup::ReadLayout(LayoutReader& node) {
 
 namespace {
 
-constexpr char kOriginalProcProperty[] = "FotoscattoGroupBoxProc";
-
-// A group box paints only its frame and caption; its inside is filled here with
-// the form's colour, or it would show whatever was on the screen before.
-LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto original = reinterpret_cast<WNDPROC>(GetPropA(window, kOriginalProcProperty));
-  if (message == WM_ERASEBKGND) {
-    auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageA(GetParent(window), WM_CTLCOLORSTATIC, wParam, reinterpret_cast<LPARAM>(window)));
-    RECT r;
-    GetClientRect(window, &r);
-    if (brush) FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
-    return 1;
-  }
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-    RemovePropA(window, kOriginalProcProperty);
-  }
-  return CallWindowProcA(original, window, message, wParam, lParam);
-}
+constexpr char kGroupBoxClass[] = "TGroupBox";
 
 int FontHeight(HWND window, HFONT font) {
   int height = 13;
@@ -48,6 +29,25 @@ int FontHeight(HWND window, HFONT font) {
 }
 
 }  // namespace
+
+// A group box paints only its frame and caption; its inside is filled here with
+// the form's colour, or it would show whatever was on the screen before.
+LRESULT TRadioGroup::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(GetParent(window), WM_CTLCOLORSTATIC, wParam, reinterpret_cast<LPARAM>(window)));
+    RECT r;
+    GetClientRect(window, &r);
+    if (brush) FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
+    return 1;
+  }
+  return CallWindowProcA(buttonProc_, window, message, wParam, lParam);
+}
+
+void TRadioGroup::WindowsGone() noexcept {
+  TControl::WindowsGone();
+  buttons_.clear();
+}
 
 RECT TRadioGroup::ButtonBounds(int i, int textHeight) const {
   const int count = static_cast<int>(Items.size());
@@ -77,12 +77,12 @@ void TRadioGroup::CreateHandle(ControlParent& parent) {
     SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     buttons_.push_back(button);
   }
-  window_ = CreateChild("BUTTON", Caption.c_str(), BS_GROUPBOX | WS_GROUP | WS_CLIPSIBLINGS, Left, Top, Width,
-                        Height, parent);
-  if (window_) {
-    SetPropA(window_, kOriginalProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(window_, GWLP_WNDPROC)));
-    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupBoxProc));
-  }
+  buttonProc_ = RegisterTargetSuperclass(kGroupBoxClass, "BUTTON");
+  if (!controlId_ && Owner) controlId_ = Owner->NextControlId();
+  box_.Create(kGroupBoxClass, Caption.c_str(), 0, ChildStyle(BS_GROUPBOX | WS_GROUP | WS_CLIPSIBLINGS), Left, Top,
+              Width, Height, parent.ParentHandle(), controlId_);
+  window_ = box_.Get();
+  if (window_) SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SetItemIndex(initialIndex_);
 }
 

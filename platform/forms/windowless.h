@@ -35,6 +35,11 @@ class TGraphicControl : public TControl {
   void Invalidate(bool erase);
   HWND ParentWindow() const { return parent_; }
   void SetBounds(int left, int top, int width, int height) override;
+  // The window it was drawn on has gone too.
+  void WindowsGone() noexcept override {
+    TControl::WindowsGone();
+    parent_ = nullptr;
+  }
 
   // The mouse, as the parent routes it; positions relative to the control.
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);

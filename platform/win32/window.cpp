@@ -2,18 +2,48 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/win32/error_box.h"
 
+namespace {
+
+// The owner whose window is being made on this thread. Only it takes the window:
+// one of its class made by other code, whatever its create parameter, has none.
+thread_local TargetWindow* creating = nullptr;
+
+struct Superclass {
+  std::string name;
+  ATOM atom;
+  WNDPROC systemProc;
+};
+std::vector<Superclass> superclasses;
+
+// A window with no owner (before WM_NCCREATE, or once its owner let go) is
+// served as its class's system control or as a plain window.
+LRESULT Unowned(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!superclasses.empty()) {
+    const auto atom = static_cast<ATOM>(GetClassLongA(window, GCW_ATOM));
+    for (const Superclass& s : superclasses) {
+      if (s.atom == atom) return CallWindowProcA(s.systemProc, window, message, wParam, lParam);
+    }
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
 LRESULT CALLBACK TargetWindow::SharedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    auto* attached = static_cast<TargetWindow*>(create->lpCreateParams);
-    attached->window_ = window;
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(attached));
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    if (creating && create && create->lpCreateParams == creating) {
+      creating->window_ = window;
+      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
+      creating = nullptr;
+    }
   }
   auto* owner = reinterpret_cast<TargetWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!owner) return DefWindowProcA(window, message, wParam, lParam);
+  if (!owner) return Unowned(window, message, wParam, lParam);
   MessageTarget& target = owner->target_;
   LRESULT result = 0;
   try {
@@ -56,13 +86,34 @@ void RegisterTargetClass(const char* className, const char* iconName) {
   RegisterClassExA(&wc);
 }
 
+WNDPROC RegisterTargetSuperclass(const char* className, const char* systemClass) {
+  for (const Superclass& s : superclasses) {
+    if (s.name == className) return s.systemProc;
+  }
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  if (!GetClassInfoExA(nullptr, systemClass, &wc)) return DefWindowProcA;
+  const WNDPROC systemProc = wc.lpfnWndProc;
+  wc.style &= ~CS_GLOBALCLASS;
+  wc.lpfnWndProc = TargetWindow::SharedWindowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = className;
+  const ATOM atom = RegisterClassExA(&wc);
+  if (!atom) return DefWindowProcA;
+  superclasses.push_back({className, atom, systemProc});
+  return systemProc;
+}
+
 bool TargetWindow::Create(const char* className, const char* caption, DWORD exStyle, DWORD style, int x, int y,
-                          int width, int height, HWND parent) {
+                          int width, int height, HWND parent, int childId) {
   Reset();
   // The handle is stored at WM_NCCREATE; a window that fails later in its
   // creation is destroyed by the system, which clears it again.
-  CreateWindowExA(exStyle, className, caption, style, x, y, width, height, parent, nullptr,
-                  GetModuleHandleA(nullptr), this);
+  TargetWindow* const outer = creating;
+  creating = this;
+  CreateWindowExA(exStyle, className, caption, style, x, y, width, height, parent,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(childId)), GetModuleHandleA(nullptr), this);
+  creating = outer;
   return window_ != nullptr;
 }
 

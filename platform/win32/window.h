@@ -21,6 +21,11 @@ class MessageTarget {
 // Registers (once) a window class served by the shared window procedure, with the
 // program's icon resource of that name, if any, in both the large and the small size.
 void RegisterTargetClass(const char* className, const char* iconName = nullptr);
+// Registers (once) a class of the shared window procedure made from a system
+// class such as "BUTTON": its windows are that control, and their target sees
+// each message first. Returns the system class's procedure, for the target to
+// pass on what it does not handle itself.
+WNDPROC RegisterTargetSuperclass(const char* className, const char* systemClass);
 
 // Owns the window of a message target. The window is attached to it at
 // WM_NCCREATE, so the handle is known from the first message the target gets,
@@ -35,10 +40,11 @@ class TargetWindow {
   TargetWindow(const TargetWindow&) = delete;
   TargetWindow& operator=(const TargetWindow&) = delete;
 
-  // Creates the window of a class of RegisterTargetClass, in place of any it
-  // had; false when it cannot be created.
+  // Creates the window of a class of RegisterTargetClass or
+  // RegisterTargetSuperclass, in place of any it had; false when it cannot be
+  // created. A child window takes the id given.
   bool Create(const char* className, const char* caption, DWORD exStyle, DWORD style, int x, int y, int width,
-              int height, HWND parent);
+              int height, HWND parent, int childId = 0);
   HWND Get() const { return window_; }
   explicit operator bool() const { return window_ != nullptr; }
   // Destroys the window, if there still is one.
@@ -46,6 +52,7 @@ class TargetWindow {
 
  private:
   friend void RegisterTargetClass(const char* className, const char* iconName);
+  friend WNDPROC RegisterTargetSuperclass(const char* className, const char* systemClass);
   static LRESULT CALLBACK SharedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   MessageTarget& target_;

@@ -212,6 +212,32 @@ TEST_F(Settings, OkWithoutAChangeWritesNothing) {
   EXPECT_EQ(StoredDword(), 2u);
 }
 
+// Catches radio buttons the dialog manager no longer takes for one group: the
+// arrow keys move the focus and the choice from button to button, and Enter
+// stores the one they came to.
+TEST_F(Settings, ArrowKeysMoveTheChoiceWithinTheGroupAndEnterStoresIt) {
+  StoreDestination(1);  // the first item
+  Program program;
+  HWND dialog = OpenOptions(program);
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(program.WaitUntilInFront(dialog));
+  ASSERT_EQ(CheckedItem(dialog), 0);
+  struct Step {
+    WORD key;
+    int item;
+  };
+  const Step steps[] = {{VK_DOWN, 1}, {VK_DOWN, 2}, {VK_UP, 1}, {VK_RIGHT, 2}, {VK_LEFT, 1}};
+  for (const Step& step : steps) {
+    PressKey(step.key);
+    HWND radio = ChildWithText(dialog, "Button", kItems[step.item]);
+    EXPECT_TRUE(WaitFor([&] { return CheckedItem(dialog) == step.item && program.Focus() == radio; }, 5000))
+        << "key " << step.key << ": item " << CheckedItem(dialog) << " checked, not " << step.item;
+  }
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(DialogGone(program));
+  EXPECT_EQ(StoredDword(), 3u) << "the second item";
+}
+
 TEST_F(Settings, CancelEscAndTheCloseBoxWriteNothing) {
   StoreDestination(1);
   Program program;

@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dialogs/about.h"
+#include "dialogs/option.h"
+#include "dialogs/scegli.h"
 #include "platform/forms/application.h"
 #include "platform/win32/error.h"
 #include "platform/forms/form.h"
+#include "platform/forms/radio_group.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/message_loop.h"
 #include "tests/win/error_text.h"
@@ -167,6 +173,11 @@ TEST(FormOwners, AWindowTheSystemDestroyedWithItsOwnerIsKnownGoneAndNotDestroyed
          for (TPage* page : about.Notebook1->Pages) windows.push_back(page->Handle());
          return windows;
        }},
+      {"the options dialog, with a radio group", [] { return new TfrOpzioni(); },
+       [](TForm& form) {
+         auto& options = static_cast<TfrOpzioni&>(form);
+         return std::vector<HWND>{options.RadioGroup1->Handle(), options.RadioGroup1->FocusWindow()};
+       }},
   };
   for (const Case& c : cases) {
     TestFormHost host;
@@ -192,6 +203,177 @@ TEST(FormOwners, AWindowTheSystemDestroyedWithItsOwnerIsKnownGoneAndNotDestroyed
     EXPECT_TRUE(destroyCalls.empty()) << c.what << ": " << destroyCalls.size()
                                       << " DestroyWindow calls on windows that were gone";
   }
+}
+
+// The windows named by the calls of the patched functions, while TouchPatches
+// holds.
+std::vector<HWND> touched;
+
+template <int Slot, typename Result, typename... Rest>
+struct TouchRecorder {
+  static inline void* original = nullptr;
+  static Result WINAPI Call(HWND window, Rest... rest) {
+    touched.push_back(window);
+    return reinterpret_cast<Result(WINAPI*)(HWND, Rest...)>(original)(window, rest...);
+  }
+};
+
+// Records each window the code under test names to the functions a control
+// uses on its windows.
+class TouchPatches {
+ public:
+  TouchPatches() {
+    Add<TouchRecorder<0, BOOL>>("DestroyWindow");
+    Add<TouchRecorder<1, LRESULT, UINT, WPARAM, LPARAM>>("SendMessageA");
+    Add<TouchRecorder<2, BOOL, UINT, WPARAM, LPARAM>>("PostMessageA");
+    Add<TouchRecorder<3, HWND>>("SetFocus");
+    Add<TouchRecorder<4, BOOL, int, int, int, int, BOOL>>("MoveWindow");
+    Add<TouchRecorder<5, BOOL, HWND, int, int, int, int, UINT>>("SetWindowPos");
+    Add<TouchRecorder<6, BOOL, int>>("ShowWindow");
+    Add<TouchRecorder<7, BOOL, BOOL>>("EnableWindow");
+    Add<TouchRecorder<8, BOOL, LPCSTR>>("SetWindowTextA");
+    Add<TouchRecorder<9, LONG, int>>("GetWindowLongA");
+    Add<TouchRecorder<10, LONG, int, LONG>>("SetWindowLongA");
+    Add<TouchRecorder<11, BOOL, const RECT*, BOOL>>("InvalidateRect");
+  }
+  // The patches every control's window passes through.
+  bool Installed() const { return patches_[0]->Installed() && patches_[1]->Installed() && patches_[4]->Installed(); }
+
+ private:
+  template <typename Recorder>
+  void Add(const char* function) {
+    patches_.push_back(std::make_unique<ImportPatch>("user32.dll", function, reinterpret_cast<void*>(&Recorder::Call)));
+    Recorder::original = patches_.back()->Original();
+  }
+  std::vector<std::unique_ptr<ImportPatch>> patches_;
+};
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> WindowAndDescendants(HWND window) {
+  std::vector<HWND> windows{window};
+  EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+template <typename F>
+struct ComponentsShown : F {
+  using F::Components;
+};
+
+struct ControlsCase {
+  const char* what;
+  std::function<TForm*()> make;
+  std::function<std::vector<TControl*>(TForm&)> controls;
+};
+
+template <typename F>
+ControlsCase ControlsOf(const char* what) {
+  return {what, [] { return new ComponentsShown<F>(); }, [](TForm& form) {
+            std::vector<TControl*> controls;
+            for (const auto& c : static_cast<ComponentsShown<F>&>(form).Components()) {
+              if (auto* control = dynamic_cast<TControl*>(c.get())) controls.push_back(control);
+            }
+            return controls;
+          }};
+}
+
+// Catches controls that keep the handles of their windows after the system
+// destroyed them with their form: the handles are dead, or another window's by
+// then, and every later move, show, check or free of the control would reach it.
+TEST(FormOwners, TheControlsOfAFormTheSystemDestroyedHaveNoWindowAndTouchNoneOfTheGoneOnes) {
+  struct Way {
+    const char* what;
+    std::function<void(TestFormHost&, HWND)> destroy;
+  };
+  const Way ways[] = {
+      {"its owner destroyed", [](TestFormHost& host, HWND) { host.DestroyOwnerWindow(); }},
+      {"DestroyWindow from outside the layer", [](TestFormHost&, HWND form) { DestroyWindow(form); }},
+  };
+  const ControlsCase forms[] = {
+      ControlsOf<PlainLayoutForm>("a plain form"),
+      ControlsOf<TAboutForm>("the about box"),
+      ControlsOf<TfrOpzioni>("the options dialog, with a radio group"),
+      ControlsOf<TFrScegli>("the chooser"),
+  };
+  long windowed = 0;
+  for (const Way& way : ways) {
+    for (const ControlsCase& c : forms) {
+      const std::string what = std::string(c.what) + ", " + way.what;
+      TestFormHost host;
+      FormOwner owner(c.make());
+      ASSERT_EQ(ErrorText([&] { owner->Load(host); }), kNoError) << what;
+      TForm& form = static_cast<TForm&>(*owner);
+      const std::vector<TControl*> controls = c.controls(form);
+      windowed += std::count_if(controls.begin(), controls.end(), [](TControl* control) { return control->Handle(); });
+      const std::vector<HWND> gone = WindowAndDescendants(form.Handle());
+
+      way.destroy(host, form.Handle());
+      for (HWND window : gone) ASSERT_FALSE(IsWindow(window)) << what;
+      EXPECT_EQ(form.Handle(), nullptr) << what;
+      for (TControl* control : controls) {
+        EXPECT_EQ(control->Handle(), nullptr) << what << ": " << control->Name;
+        EXPECT_EQ(control->FocusWindow(), nullptr) << what << ": " << control->Name;
+      }
+
+      touched.clear();
+      std::string shown;
+      {
+        const TouchPatches patches;
+        ASSERT_TRUE(patches.Installed());
+        for (TControl* control : controls) {
+          control->SetBounds(control->Left, control->Top, control->Width, control->Height);
+          control->ScaleTo(form.Dpi());
+          for (int i = 0; i < 2; ++i) {
+            control->SetVisible(!control->Visible());
+            control->SetEnabled(!control->Enabled());
+          }
+          if (auto* group = dynamic_cast<TRadioGroup*>(control)) {
+            group->SetItemIndex(0);
+            EXPECT_EQ(group->ItemIndex(), -1) << what << ": a group with no buttons has no choice";
+          }
+          if (auto* label = dynamic_cast<TLabel*>(control)) label->SetCaption(label->Caption + ".");
+        }
+        // Showing a form whose window is gone shows nothing; it may fail, cleanly.
+        shown = ErrorText([&] { form.Show(); });
+        owner.reset();
+      }
+      int reached = 0;
+      for (HWND window : touched) reached += std::count(gone.begin(), gone.end(), window) > 0 ? 1 : 0;
+      EXPECT_EQ(reached, 0) << what << ": calls on windows that were gone (Show gave: " << shown << ")";
+    }
+  }
+  EXPECT_GT(windowed, 0) << "no control had a window to lose";
+}
+
+// Catches a window procedure that takes any window of its classes for one its
+// owner made, as CreateWindowEx's create parameter says: code that makes a
+// window of the class itself, with no parameter or one of its own, would crash
+// it or have a stranger's memory written as an owner.
+TEST(TargetWindows, AWindowOfATargetClassMadeByOtherCodeHasNoOwnerAndWorksAsAPlainWindow) {
+  RegisterTargetClass("TStrayWindowTest");
+  std::array<unsigned char, 64> stranger{};
+  struct Case {
+    const char* what;
+    void* parameter;
+  };
+  const Case cases[] = {{"a parameter of its own", stranger.data()}, {"no parameter", nullptr}};
+  for (const Case& c : cases) {
+    HWND window = CreateWindowExA(0, "TStrayWindowTest", "stray", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), c.parameter);
+    ASSERT_TRUE(window) << c.what;
+    EXPECT_EQ(GetWindowLongPtrA(window, GWLP_USERDATA), 0) << c.what;
+    EXPECT_TRUE(SetWindowTextA(window, "still a window")) << c.what;
+    char text[32] = {};
+    GetWindowTextA(window, text, sizeof text);
+    EXPECT_STREQ(text, "still a window") << c.what;
+    EXPECT_TRUE(DestroyWindow(window)) << c.what;
+  }
+  EXPECT_TRUE(std::all_of(stranger.begin(), stranger.end(), [](unsigned char b) { return b == 0; }))
+      << "the stranger's memory was written";
 }
 
 // Catches a hook that stays after its owner let go, and an owner that ends the
