@@ -2,102 +2,17 @@
 
 #include <dwmapi.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "capture/pixel_pack.h"
 #include "platform/win32/handles.h"
 
-namespace {
-
-// Where reads cost what they copy, the screen is read in bands of about this many
-// bytes of its own 32-bit format, the first band twice as tall, each into one
-// small 32-bit bitmap that stays in the processor's cache, and packed from there
-// into the 24-bit image. Wine's X11 driver takes the memory for each read from the C library, whose blocks of this
-// size are new pages on every read (each faulted in on first touch) until it has
-// freed one larger block, up to half a megabyte: then it keeps them on its heap.
-// The taller first band is that block, so every later read reuses the memory of
-// the one before. A whole screen read at once, or in bands of megabytes, pays for
-// new pages for all of it. Packing the pixels here rather than letting the system
-// convert them as it copies (a BitBlt straight into the image) writes each word
-// of the image once: at 3840 x 2160 that took 43 ms where the straight copy, its
-// pages faulted in the same way, took 48; at 1280 x 1024 it was no slower.
-constexpr int kBandBytes = 240 * 1024;
-
-constexpr std::uintptr_t kPageBytes = 4096;
-
-// Faults the new image's pages in on a thread of its own while the screen is
-// read. A whole 4K image is some 6,000 new pages, and the packing into them
-// would otherwise stop at each one (about 12 ms of a 4K grab); the reads leave
-// time enough for the thread to stay ahead. It goes band by band, in the order
-// of the reads, and writes only the first byte of each page that begins inside a
-// band it has not yet handed on; a band is packed only once the thread is past
-// it, so no byte is ever written by both.
-class PageToucher {
- public:
-  PageToucher(std::uint8_t* bits, std::uint32_t rowBytes, int height, const std::vector<CaptureBand>& bands)
-      : bits_(bits), rowBytes_(rowBytes), height_(height), bands_(bands) {
-    thread_.Reset(CreateThread(nullptr, 64 * 1024, Run, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
-    if (!thread_) done_.store(bands_.size());  // no thread: the reads fault the pages in themselves
-  }
-  ~PageToucher() {
-    stop_.store(true);
-    if (thread_) WaitForSingleObject(thread_.Get(), INFINITE);
-  }
-  PageToucher(const PageToucher&) = delete;
-  PageToucher& operator=(const PageToucher&) = delete;
-
-  // Returns once band `index` may be packed into the image.
-  void WaitPast(std::size_t index) const {
-    while (done_.load(std::memory_order_acquire) <= index) SwitchToThread();
-  }
-
- private:
-  static DWORD WINAPI Run(void* self) {
-    static_cast<PageToucher*>(self)->TouchAll();
-    return 0;
-  }
-  void TouchAll() {
-    for (std::size_t i = 0; i < bands_.size() && !stop_.load(std::memory_order_relaxed); ++i) {
-      // Rows are stored bottom-up: a band's memory starts at its lowest row.
-      const CaptureBand& band = bands_[i];
-      const auto begin = reinterpret_cast<std::uintptr_t>(bits_) + std::uintptr_t{rowBytes_} * (height_ - band.top - band.rows);
-      const auto end = begin + std::uintptr_t{rowBytes_} * band.rows;
-      for (std::uintptr_t page = (begin + kPageBytes - 1) & ~(kPageBytes - 1); page < end; page += kPageBytes) {
-        *reinterpret_cast<volatile std::uint8_t*>(page) = 0;
-      }
-      done_.store(i + 1, std::memory_order_release);
-    }
-  }
-
-  std::uint8_t* const bits_;
-  const std::uint32_t rowBytes_;
-  const int height_;
-  const std::vector<CaptureBand>& bands_;
-  std::atomic<std::size_t> done_{0};
-  std::atomic<bool> stop_{false};
-  KernelHandle thread_;
-};
-
-}  // namespace
-
-std::vector<CaptureBand> CaptureBands(int width, int height) {
-  std::vector<CaptureBand> bands;
-  if (width <= 0 || height <= 0) return bands;
-  const int rows = std::max(1, kBandBytes / (4 * width));
-  for (int top = 0; top < height;) {
-    const int taken = std::min(top == 0 ? 2 * rows : rows, height - top);
-    bands.push_back({top, taken});
-    top += taken;
-  }
-  return bands;
-}
-
 ScreenReads ScreenReadsHere() {
   BOOL composed = FALSE;
-  return SUCCEEDED(DwmIsCompositionEnabled(&composed)) && composed ? ScreenReads::kOnce : ScreenReads::kInBands;
+  return SUCCEEDED(DwmIsCompositionEnabled(&composed)) && composed ? ScreenReads::kOnce : ScreenReads::kPacked;
 }
 
 namespace {
@@ -113,29 +28,136 @@ bool ReadOnce(HDC screen, int x, int y, TBitmap& image) {
   return read;
 }
 
-bool ReadInBands(HDC screen, int x, int y, TBitmap& image) {
-  const int width = image.Width(), height = image.Height();
-  const std::vector<CaptureBand> bands = CaptureBands(width, height);
-  if (bands.empty()) return false;
-  const int bandRows = bands.front().rows;  // the tallest
-  BITMAPINFO bandInfo = TopDown32Info(width, bandRows);
-  void* bandBits = nullptr;
-  BitmapHandle band(CreateDIBSection(nullptr, &bandInfo, DIB_RGB_COLORS, &bandBits, nullptr, 0));
-  MemoryDc dc(CreateCompatibleDC(screen));
-  if (!band || !bandBits || !dc) return false;
-  SelectionGuard selected(dc.Get(), band.Get());
-  PageToucher toucher(image.Bits(), image.RowBytes(), height, bands);  // ends before the band or the list can go
-  for (std::size_t i = 0; i < bands.size(); ++i) {
-    const CaptureBand& read = bands[i];
-    if (!BitBlt(dc.Get(), 0, 0, width, read.rows, screen, x, y + read.top, SRCCOPY)) return false;
-    GdiFlush();
-    toucher.WaitPast(i);
-    for (int row = 0; row < read.rows; ++row) {
-      const auto* source = static_cast<const std::uint32_t*>(bandBits) + static_cast<std::size_t>(row) * width;
-      PackRowTo24Bits(source, image.Bits() + static_cast<std::size_t>(height - 1 - read.top - row) * image.RowBytes(), width);
+constexpr std::uintptr_t kPageBytes = 4096;
+
+// A copy of the screen smaller than this is read and packed by the grabbing
+// thread alone (the flash notice's patch): a second thread would cost more to
+// start than it saves.
+constexpr std::size_t kHelpedBytes = 1024 * 1024;
+
+// Faults in every page that begins in the block. The system may be copying the
+// screen into the same pages meanwhile: an interlocked "or" of zero writes each
+// word back as it is in one indivisible step, so no byte of the copy is lost.
+void FaultIn(void* block, std::size_t bytes) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(block);
+  for (std::uintptr_t page = (begin + kPageBytes - 1) & ~(kPageBytes - 1); page < begin + bytes; page += kPageBytes) {
+    InterlockedOr(reinterpret_cast<volatile LONG*>(page), 0);
+  }
+}
+
+// One read of the screen into a copy in its own 32-bit format, packed from there
+// into the image: the system then copies each pixel as it is, and the packing
+// writes each word of the image once. Both are new memory, some 14,000 pages at
+// 3840 x 2160, and the copy and the packing would stop at each page. So a helper
+// thread faults them in while the system reads the screen (Wine's X11 driver
+// takes most of the read to get the screen from the X server), packs the lower
+// half of the rows while the grab packs the upper half, and frees the copy after
+// the grab has returned: the last owner of the read frees it.
+struct PackedRead {
+  explicit PackedRead(TBitmap& image)
+      : width(image.Width()), height(image.Height()), imageBits(image.Bits()), rowBytes(image.RowBytes()) {
+    BITMAPINFO info = TopDown32Info(width, height);
+    void* bits = nullptr;
+    copy.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (copy) copyBits = static_cast<std::uint32_t*>(bits);
+  }
+  std::size_t CopyBytes() const { return std::size_t{4} * width * height; }
+
+  const int width, height;
+  std::uint8_t* const imageBits;
+  const std::uint32_t rowBytes;
+  BitmapHandle copy;
+  std::uint32_t* copyBits = nullptr;
+  int helperFirstRow = 0;  // the helper packs the rows from here down
+  bool readOk = false;     // written before `read` is set
+  KernelHandle read;       // set once the screen is read, or the read failed
+  // The helper is done with the pages; it has packed its rows. The grab waits
+  // for these a fraction of a millisecond if at all (the read takes longer than
+  // the faulting), so it only yields its processor meanwhile: a system event
+  // costs a call to the Wine server for each side.
+  std::atomic<bool> pagesIn{false}, packed{false};
+};
+
+void WaitUntil(const std::atomic<bool>& flag) {
+  while (!flag.load(std::memory_order_acquire)) SwitchToThread();
+}
+
+DWORD WINAPI HelpRead(void* parameter) {
+  const std::unique_ptr<std::shared_ptr<PackedRead>> owner(static_cast<std::shared_ptr<PackedRead>*>(parameter));
+  PackedRead& job = **owner;
+  FaultIn(job.copyBits, job.CopyBytes());
+  FaultIn(job.imageBits, std::size_t{job.rowBytes} * job.height);
+  job.pagesIn.store(true, std::memory_order_release);
+  WaitForSingleObject(job.read.Get(), INFINITE);
+  if (job.readOk) {
+    PackRowsTo24Bits(job.copyBits, job.width, job.helperFirstRow, job.height - job.helperFirstRow, job.imageBits,
+                     job.rowBytes, job.height);
+    job.packed.store(true, std::memory_order_release);
+  }
+  return 0;  // the image is not touched after the flags; the copy goes with the owner
+}
+
+// The helper of one read, where the copy is large enough and the events are
+// there. Until the helper has said that it is done with the image, on every way
+// out, the grab does not let the image go.
+class ReadHelper {
+ public:
+  explicit ReadHelper(const std::shared_ptr<PackedRead>& job) : job_(*job) {
+    job_.helperFirstRow = job_.height;
+    if (job_.CopyBytes() < kHelpedBytes) return;
+    job_.read.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!job_.read) return;
+    auto owner = std::make_unique<std::shared_ptr<PackedRead>>(job);
+    job_.helperFirstRow = job_.height / 2;
+    thread_.Reset(CreateThread(nullptr, 64 * 1024, HelpRead, owner.get(), STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    if (thread_) {
+      owner.release();  // the thread's now
+    } else {
+      job_.helperFirstRow = job_.height;
     }
   }
-  return true;
+  ~ReadHelper() {
+    if (!thread_) return;
+    if (!told_) ReadOver(false);
+    WaitUntil(job_.readOk ? job_.packed : job_.pagesIn);
+  }
+  ReadHelper(const ReadHelper&) = delete;
+  ReadHelper& operator=(const ReadHelper&) = delete;
+
+  void ReadOver(bool ok) {
+    told_ = true;
+    if (!thread_) return;
+    job_.readOk = ok;
+    SetEvent(job_.read.Get());
+  }
+  void WaitForPages() const {
+    if (thread_) WaitUntil(job_.pagesIn);
+  }
+
+ private:
+  PackedRead& job_;
+  KernelHandle thread_;  // closed, not waited for: the thread ends by itself
+  bool told_ = false;
+};
+
+bool ReadPacked(HDC screen, int x, int y, TBitmap& image) {
+  const auto job = std::make_shared<PackedRead>(image);
+  if (!job->copyBits) return false;
+  ReadHelper helper(job);
+  bool read = false;
+  {
+    MemoryDc dc(CreateCompatibleDC(screen));
+    if (dc) {
+      SelectionGuard selected(dc.Get(), job->copy.Get());
+      read = BitBlt(dc.Get(), 0, 0, job->width, job->height, screen, x, y, SRCCOPY);
+      GdiFlush();
+    }
+  }  // the copy is no longer selected: the helper may free it
+  helper.ReadOver(read);
+  if (!read) return false;
+  helper.WaitForPages();
+  PackRowsTo24Bits(job->copyBits, job->width, 0, job->helperFirstRow, job->imageBits, job->rowBytes, job->height);
+  return true;  // the helper's rows are in before it lets the image go
 }
 
 }  // namespace
@@ -151,7 +173,7 @@ std::unique_ptr<TBitmap> CaptureScreenRect(int x, int y, int width, int height, 
     auto image = std::make_unique<TBitmap>();
     image->SetSize(width, height, TBitmap::Contents::kUnfilled);  // every pixel comes from the screen
     if (image->Empty() || !screen) return nullptr;
-    const bool read = reads == ScreenReads::kOnce ? ReadOnce(screen.Get(), x, y, *image) : ReadInBands(screen.Get(), x, y, *image);
+    const bool read = reads == ScreenReads::kOnce ? ReadOnce(screen.Get(), x, y, *image) : ReadPacked(screen.Get(), x, y, *image);
     if (!read) return nullptr;
     // The padding of each row is zeroed, as the unfilled image promises nothing of it.
     const std::size_t pixelBytes = 3 * static_cast<std::size_t>(width);
