@@ -488,7 +488,8 @@ def table():
         p = run["grab_parts"]
         p = derived(p, "rest_ms", lambda r: [g - z - b for g, z, b in zip(r["grab_ms"], r["setsize_ms"], r["read_ms"])])
         floor = f"the floor grab in the same round: {stat_text(p, 'floorgrab_ms', 'ms', 1)}"
-        row(f"Of the grab, {size}: its new 24-bit image", stat_text(p, "setsize_ms", "ms", 1), floor, p,
+        row(f"Of the grab, {size}: its new 24-bit image (made by the second thread during the read)",
+            stat_text(p, "setsize_ms", "ms", 1), floor, p,
             "setsize_ms", "floorgrab_ms")
         row(f"Of the grab, {size}: its one read of the screen, as into memory already faulted in",
             stat_text(p, "read_ms", "ms", 1), floor, p, "read_ms", "floorgrab_ms")
@@ -590,7 +591,7 @@ def table():
             p, "print_ms", "printref_ms")
         row("Peak memory of a process that grabs and prints it", stat_text(p, "print_peak_mb", "MB", 1),
             f"the same with the bare print: {stat_text(p, 'printref_peak_mb', 'MB', 1)}", p, "print_peak_mb",
-            "printref_peak_mb")
+            "printref_peak_mb", "<= 1.05", lambda r: r <= 1.05)
     if "desk" in data:
         run = data["desk"]
         startup_rows(run["startup"])
