@@ -488,13 +488,12 @@ def table():
         p = run["grab_parts"]
         p = derived(p, "rest_ms", lambda r: [g - z - b for g, z, b in zip(r["grab_ms"], r["setsize_ms"], r["read_ms"])])
         floor = f"the floor grab in the same round: {stat_text(p, 'floorgrab_ms', 'ms', 1)}"
-        row(f"Of the grab, {size}: its new 24-bit image (made by the second thread during the read)",
-            stat_text(p, "setsize_ms", "ms", 1), floor, p,
+        row(f"Of the grab, {size}: its new 24-bit image", stat_text(p, "setsize_ms", "ms", 1), floor, p,
             "setsize_ms", "floorgrab_ms")
         row(f"Of the grab, {size}: its one read of the screen, as into memory already faulted in",
             stat_text(p, "read_ms", "ms", 1), floor, p, "read_ms", "floorgrab_ms")
         row(f"Of the grab, {size}: the rest (its 32-bit copy of the screen, the packing to 24 bits into the image, "
-            f"and their new pages, which a second thread faults in during the read)",
+            f"shared by two threads, and their new pages, which the second thread faults in during the read)",
             stat_text(p, "rest_ms", "ms", 1), floor, p, "rest_ms", "floorgrab_ms")
         if "torn" in run:
             t = run["torn"]
