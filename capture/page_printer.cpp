@@ -11,24 +11,14 @@
 
 namespace {
 
-GlobalMemory ZeroFilled(DWORD bytes) {
-  GlobalMemory block(GlobalAlloc(GPTR, bytes));
-  if (!block) throw PlatformError("Out of memory");
-  return block;
-}
-
+// The pixels go to the printer straight from the image's own memory, whose
+// format (24 bits, rows bottom-up, padded to four bytes) is that of a DIB: a
+// copy of them would be one more screenful of memory while the page is made.
 void DrawImage(HDC dc, const TBitmap& image, const PageFit& fit) {
-  DWORD headerSize = 0;
-  DWORD imageSize = 0;
-  GetDibSizes(image.Handle(), headerSize, imageSize);
-  // Declared in this order so that the pixels are freed first.
-  GlobalMemory header = ZeroFilled(headerSize);
-  GlobalMemory pixels = ZeroFilled(imageSize);
-  auto* info = static_cast<BITMAPINFO*>(header.Get());
-  // Should the copy fail, the zero-filled pixels print black; the header is set.
-  GetDib(image.Handle(), nullptr, info, pixels.Get());
-  StretchDIBits(dc, page::kLeftReserve, 0, fit.width, fit.height, 0, 0, info->bmiHeader.biWidth,
-                info->bmiHeader.biHeight, pixels.Get(), info, DIB_RGB_COLORS, SRCCOPY);
+  const BITMAPINFO info = Dib24Info(image.Width(), image.Height());
+  GdiFlush();  // drawing on the image's canvas may still be queued for its pixels
+  StretchDIBits(dc, page::kLeftReserve, 0, fit.width, fit.height, 0, 0, image.Width(), image.Height(), image.Bits(),
+                &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 // Ends the printer's document however the drawing ends; after a drawing error

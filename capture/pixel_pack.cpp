@@ -18,3 +18,11 @@ void PackRowTo24Bits(const std::uint32_t* source, std::uint8_t* target, int pixe
     target[2] = static_cast<std::uint8_t>(p >> 16);
   }
 }
+
+void PackRowsTo24Bits(const std::uint32_t* source, int width, int first, int count, std::uint8_t* target,
+                      std::uint32_t rowBytes, int height) {
+  for (int row = first; row < first + count; ++row) {
+    PackRowTo24Bits(source + static_cast<std::size_t>(row) * width,
+                    target + static_cast<std::size_t>(height - 1 - row) * rowBytes, width);
+  }
+}

@@ -29,6 +29,7 @@ OUT = os.path.join(ROOT, "build", "bench")
 PROGRAM = os.path.join(BUILD, "shell", "Fotoscatto.exe")
 BARE = os.path.join(BUILD, "tools", "bench", "bare_tray.exe")
 DRIVER = os.path.join(BUILD, "tools", "bench", "bench_driver.exe")
+PAINTER = os.path.join(BUILD, "tests", "e2e_painter.exe")
 
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
 # Pairs in each round.
@@ -45,6 +46,7 @@ MEMORY_RUNS = int(os.environ.get("BENCH_MEMORY_RUNS", "3"))
 PRINT_RUNS = int(os.environ.get("BENCH_PRINT_RUNS", "2"))
 UNSTABLE = 1.10
 IDLE_SECONDS = int(os.environ.get("BENCH_IDLE_SECONDS", "60"))
+TORN_CAPTURES = int(os.environ.get("BENCH_TORN_CAPTURES", "20"))
 SETTLE_SECONDS = 2.0
 
 # What an idle program should not have mapped: printing (and through it CUPS and
@@ -275,7 +277,7 @@ def grabs(d, kept, result):
     add_round(result, "floor_xwd", alternate(XWD_RUNS, lambda: d("floorgrab"), xwd))
     add_round(result, "grab_memcpy", alternate(RUNS, lambda: d("grab"), lambda: d("memcpy")))
     add_round(result, "grab_parts", alternate(RUNS, lambda: d("grab"), lambda: d("floorgrab"), lambda: d("setsize"),
-                                              lambda: d("bands")))
+                                              lambda: d("read")))
     add_round(result, "grab_heap", alternate(RUNS, lambda: {"kept_ms": kept("grab")["grab_ms"]}, lambda: d("grab")))
 
 
@@ -311,6 +313,26 @@ def startup(result, mapped):
     add_round(result, "startup", figures)
 
 
+def torn(d, result):
+    """The grab and the floor grab in turn, TORN_CAPTURES each, of a screen that the
+    painter (tests/e2e/painter.cpp) repaints red, then blue, as fast as it can: how
+    many of their pictures are torn. Wine's X11 driver draws the painter's window
+    on the X server itself, so that each of its FillRects is one request and the
+    screen changes whole (otherwise Wine sends the window's memory on now and then,
+    a 4K screen in three requests, and the screen itself shows half-sent frames)."""
+    wine("reg", "add", r"HKCU\Software\Wine\AppDefaults\e2e_painter.exe\X11 Driver", "/v", "ClientSideGraphics",
+         "/d", "N", "/f", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    painter = subprocess.Popen(["wine", PAINTER], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    deadline = time.perf_counter() + 30
+    while d("floortorn")["other_rows"] and time.perf_counter() < deadline:
+        time.sleep(0.1)
+    figures = alternate(TORN_CAPTURES, lambda: d("torn"), lambda: {"floor_" + k: v for k, v in d("floortorn").items()})
+    painter.stdin.close()
+    painter.wait(30)
+    result["torn"] = figures
+
+
 def desk():
     result = {}
     d = Driver()
@@ -322,6 +344,7 @@ def desk():
         grabs(d, kept, result)
         startup(result, mapped)
     note_load(result)
+    torn(d, result)
     kept.close()
     d.close()
     for name in mapped:
@@ -385,6 +408,7 @@ def uhd():
                                          "again_ms": [b["again_ms"] for _, b in pages]})
         add_round(result, "print", alternate(PRINT_RUNS, lambda: driver("print"), lambda: driver("printref")))
     note_load(result)
+    torn(d, result)
     kept.close()
     d.close()
     for name in ("bench-replaced.bmp", "floor-replaced.bmp"):
@@ -463,15 +487,23 @@ def table():
             f"one `memcpy` of the image's bytes, from a {pool:.0f} MB pool no cache holds: "
             f"{stat_text(m, 'memcpy_ms', 'ms', 2)}", m, "grab_ms", "memcpy_ms", "(the limit)")
         p = run["grab_parts"]
-        p = derived(p, "rest_ms", lambda r: [g - z - b for g, z, b in zip(r["grab_ms"], r["setsize_ms"], r["bands_ms"])])
+        p = derived(p, "rest_ms", lambda r: [g - z - b for g, z, b in zip(r["grab_ms"], r["setsize_ms"], r["read_ms"])])
         floor = f"the floor grab in the same round: {stat_text(p, 'floorgrab_ms', 'ms', 1)}"
         row(f"Of the grab, {size}: its new 24-bit image", stat_text(p, "setsize_ms", "ms", 1), floor, p,
             "setsize_ms", "floorgrab_ms")
-        bands = (f"Of the grab, {size}: its reads of the screen, in bands of {p[0]['band_rows'][0]:.0f} rows "
-                 f"(the first {p[0].get('first_band_rows', p[0]['band_rows'])[0]:.0f})")
-        row(bands, stat_text(p, "bands_ms", "ms", 1), floor, p, "bands_ms", "floorgrab_ms")
-        row(f"Of the grab, {size}: the rest (the packing to 24 bits into the image, whose new pages a second thread faults in meanwhile)",
+        row(f"Of the grab, {size}: its one read of the screen, as into memory already faulted in",
+            stat_text(p, "read_ms", "ms", 1), floor, p, "read_ms", "floorgrab_ms")
+        row(f"Of the grab, {size}: the rest (its 32-bit copy of the screen, the packing to 24 bits into the image, "
+            f"shared by two threads, and their new pages, which the second thread faults in during the read)",
             stat_text(p, "rest_ms", "ms", 1), floor, p, "rest_ms", "floorgrab_ms")
+        if "torn" in run:
+            t = run["torn"]
+            ours, reference = int(sum(t["torn"])), int(sum(t["floor_torn"]))
+            other = int(sum(1 for n in t["other_rows"] if n) + sum(1 for n in t["floor_other_rows"] if n))
+            plain(f"Torn captures, {size}, of a screen repainted red and blue as fast as it can"
+                  + (f" ({other} pictures showed something else)" if other else ""),
+                  f"{ours} of {len(t['torn'])}", f"one `BitBlt` of the screen into a new 32-bit DIB section: "
+                  f"{reference} of {len(t['floor_torn'])}", "-", "<= reference + 2", ours <= reference + 2)
         k = run["grab_heap"]
         row(f"The grab, {size}, with Wine's C library keeping freed memory", stat_text(k, "kept_ms", "ms", 1),
             f"the grab as it runs: {stat_text(k, 'grab_ms', 'ms', 1)}", k, "kept_ms", "grab_ms")
@@ -559,7 +591,7 @@ def table():
             p, "print_ms", "printref_ms")
         row("Peak memory of a process that grabs and prints it", stat_text(p, "print_peak_mb", "MB", 1),
             f"the same with the bare print: {stat_text(p, 'printref_peak_mb', 'MB', 1)}", p, "print_peak_mb",
-            "printref_peak_mb")
+            "printref_peak_mb", "<= 1.05", lambda r: r <= 1.05)
     if "desk" in data:
         run = data["desk"]
         startup_rows(run["startup"])

@@ -30,4 +30,35 @@ TEST(PackRowTo24Bits, KeepsEachPixelsColoursInOrderAndWritesNothingPastTheRow) {
   }
 }
 
+// A part of a picture, as two threads share one: its rows land upside down, in
+// place, and no byte of the other rows or of any row's padding is written.
+TEST(PackRowsTo24Bits, PutsEachRowOfThePartInItsBottomUpPlaceAndNothingElse) {
+  const int width = 5, height = 7;
+  const std::uint32_t rowBytes = 16;  // 15 bytes of pixels and one of padding
+  std::vector<std::uint32_t> source(width * height);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = 0x00010203u * static_cast<std::uint32_t>(i + 1);
+  struct Case {
+    int first, count;
+  } cases[] = {{0, 7}, {0, 3}, {3, 4}, {6, 1}, {2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << "+" << c.count);
+    const std::uint8_t guard = 0x5A;
+    std::vector<std::uint8_t> target(rowBytes * height, guard);
+    PackRowsTo24Bits(source.data(), width, c.first, c.count, target.data(), rowBytes, height);
+    int wrong = 0;
+    for (int row = 0; row < height; ++row) {
+      const std::uint8_t* stored = target.data() + (height - 1 - row) * rowBytes;
+      const bool packed = row >= c.first && row < c.first + c.count;
+      for (int x = 0; x < width; ++x) {
+        for (int channel = 0; channel < 3; ++channel) {
+          const std::uint8_t expected = packed ? static_cast<std::uint8_t>(source[row * width + x] >> (8 * channel)) : guard;
+          wrong += stored[3 * x + channel] != expected;
+        }
+      }
+      wrong += stored[rowBytes - 1] != guard;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 }  // namespace

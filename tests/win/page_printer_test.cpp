@@ -320,6 +320,7 @@ TEST_F(PrintJob, DateLineAndSideTextOnThePrintersResolution) {
 // Import patches that watch how the page is printed.
 struct Watch {
   std::vector<std::string> calls;
+  std::vector<const void*> stretchedBits;
   std::vector<std::pair<HGLOBAL, SIZE_T>> allocations;
   std::vector<UINT> allocationFlags;
   std::vector<HGLOBAL> frees;
@@ -347,6 +348,7 @@ HGLOBAL WINAPI WatchedGlobalFree(HGLOBAL block) {
 int WINAPI WatchedStretchDIBits(HDC dc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void* bits,
                                 const BITMAPINFO* info, UINT usage, DWORD rop) {
   g_watch->calls.push_back("StretchDIBits");
+  g_watch->stretchedBits.push_back(bits);
   // Called from the program's own code, so an error thrown here unwinds only
   // through the program's frames, as a failing step would.
   if (g_watch->failStretch) throw PlatformError("stretch failed");
@@ -390,7 +392,8 @@ class PrintWatch {
   ImportPatch alloc_, free_, stretch_, endDoc_, startDoc_;
 };
 
-TEST_F(PrintJob, OnePageWithZeroFilledBuffersFreedPixelsFirstAndTheDocumentEnded) {
+// A copy of a 4K capture's pixels is 24 MB more while the page is made.
+TEST_F(PrintJob, OnePageStretchedFromTheImagesOwnPixelsAndTheDocumentEnded) {
   TBitmap image;
   FillPattern(image, 33, 20);  // rows of 99 bytes, padded to 100
   for (bool failing : {false, true}) {
@@ -409,20 +412,10 @@ TEST_F(PrintJob, OnePageWithZeroFilledBuffersFreedPixelsFirstAndTheDocumentEnded
     EXPECT_EQ(w.calls, (std::vector<std::string>{"StartDoc:", "StretchDIBits", "EndDoc"}))
         << how << ": an empty document name, one stretch, and the document ended";
     EXPECT_FALSE(Printer().Printing()) << how;
-
-    // The two buffers of the image: header, then pixels, both zero-filled.
-    std::vector<std::pair<HGLOBAL, SIZE_T>> buffers;
-    for (std::size_t i = 0; i < w.allocations.size(); ++i) {
-      if (w.allocationFlags[i] & GMEM_ZEROINIT) buffers.push_back(w.allocations[i]);
+    EXPECT_EQ(w.stretchedBits, (std::vector<const void*>{image.Bits()})) << how << ": the image's own pixels";
+    for (const auto& allocation : w.allocations) {
+      EXPECT_LT(allocation.second, 100u * 20u) << how << ": no block that holds a copy of the pixels";
     }
-    ASSERT_EQ(buffers.size(), 2u) << how;
-    EXPECT_EQ(buffers[0].second, sizeof(BITMAPINFOHEADER)) << how;
-    EXPECT_EQ(buffers[1].second, 100u * 20u) << how;
-    std::vector<HGLOBAL> freed;
-    for (HGLOBAL block : w.frees) {
-      if (block == buffers[0].first || block == buffers[1].first) freed.push_back(block);
-    }
-    EXPECT_EQ(freed, (std::vector<HGLOBAL>{buffers[1].first, buffers[0].first})) << how << ": pixels first";
   }
 }
 

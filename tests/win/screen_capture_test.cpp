@@ -61,7 +61,7 @@ TEST_F(ScreenGrab, CopiesEveryPixelOfTheRectangleIntoA24BitImage) {
     int x, y, width, height;
   } cases[] = {
       {0, 0, screenWidth, screenHeight},  // the whole screen
-      {13, 17, 301, 700},                 // not a whole number of bands, odd width, away from the corner
+      {13, 17, 301, 700},                 // an odd width, away from the corner, packed by two threads
       {screenWidth - 129, screenHeight - 63, 129, 63},
       {5, 9, 1, 1},
       // Rows of 24-bit pixels end inside a 32-bit word: the last one, two or
@@ -70,11 +70,11 @@ TEST_F(ScreenGrab, CopiesEveryPixelOfTheRectangleIntoA24BitImage) {
       {7, 3, 302, 5},
       {40, 31, 303, 4},
   };
-  // Both ways of reading the screen: in bands, as here, and at once, as on a
-  // composed desktop.
-  for (const ScreenReads reads : {ScreenReads::kInBands, ScreenReads::kOnce}) {
+  // Both ways of reading the screen: into a copy packed into the image, as here,
+  // and straight into the image, as on a composed desktop.
+  for (const ScreenReads reads : {ScreenReads::kPacked, ScreenReads::kOnce}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << (reads == ScreenReads::kOnce ? "at once " : "in bands ") << c.x << "," << c.y
+      SCOPED_TRACE(testing::Message() << (reads == ScreenReads::kOnce ? "straight " : "packed ") << c.x << "," << c.y
                                       << " " << c.width << "x" << c.height);
       auto image = CaptureScreenRect(c.x, c.y, c.width, c.height, reads);
       ASSERT_TRUE(image);

@@ -11,7 +11,11 @@
 //     floorsave DIR    the floor grab and one WriteFile of the BMP's byte count
 //     ... replace      either of the two, over the file of its previous run
 //     setsize          the grab's new 24-bit image of the screen's size alone
-//     bands            the grab's reads alone, in its bands, into a 32-bit bitmap
+//     read             one BitBlt of the whole screen into a 32-bit DIB section
+//                      whose pages are in memory already: the read alone
+//     torn | floortorn the grab, or the floor grab, of the painter's screen
+//                      (tests/e2e/painter.cpp): torn 1 when it holds rows of both
+//                      colours, and how many rows of each
 //   print | printref   one capture printed on the default printer, or the bare
 //                      StartDoc/StretchDIBits/EndDoc of the same picture
 //   close              posts the programs' close message to every window
@@ -35,6 +39,7 @@
 #include "capture/screen_capture.h"
 #include "platform/forms/application.h"
 #include "platform/images/bmp_format.h"
+#include "tests/e2e/painted_screen.h"
 
 namespace {
 
@@ -156,7 +161,9 @@ class Server {
     if (command == "grabsave" && !dir.empty()) return GrabSave(dir, mode == "replace");
     if (command == "floorsave" && !dir.empty()) return FloorSave(dir, mode == "replace");
     if (command == "setsize") return SetSizeOnly();
-    if (command == "bands") return BandsOnly();
+    if (command == "read") return ReadOnly();
+    if (command == "torn") return Torn();
+    if (command == "floortorn") return FloorTorn();
     throw std::runtime_error("unknown command: " + line);
   }
 
@@ -223,28 +230,47 @@ class Server {
     return Format({{"setsize_ms", NowMs() - start}});
   }
 
-  // The grab's own reads of the screen, in its bands, into one 32-bit bitmap of
-  // the tallest band's height: the screen's format, so nothing is converted.
-  static std::string BandsOnly() {
+  // What the grab's one read costs without its new pages: the section is made
+  // and its pages faulted in before the timing.
+  static std::string ReadOnly() {
     const int width = ScreenWidth(), height = ScreenHeight();
-    const std::vector<CaptureBand> bands = CaptureBands(width, height);
-    int tallest = 0;
-    for (const CaptureBand& b : bands) tallest = std::max(tallest, b.rows);
-    const double start = NowMs();
-    BITMAPINFO info = TopDown32Info(width, tallest);
+    BITMAPINFO info = TopDown32Info(width, height);
     void* bits = nullptr;
-    BitmapHandle band(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    BitmapHandle copy(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     WindowDc screen(GetDesktopWindow());
     MemoryDc dc(CreateCompatibleDC(screen.Get()));
-    if (!band || !dc) throw std::runtime_error("no band");
-    SelectionGuard selected(dc.Get(), band.Get());
-    for (const CaptureBand& b : bands) {
-      BitBlt(dc.Get(), 0, 0, width, b.rows, screen.Get(), 0, b.top, SRCCOPY);
-      GdiFlush();
-    }
-    return Format({{"bands_ms", NowMs() - start},
-                   {"band_rows", bands.size() > 1 ? bands[1].rows : bands[0].rows},
-                   {"first_band_rows", bands[0].rows}});
+    if (!copy || !bits || !dc) throw std::runtime_error("no DIB section for the read");
+    std::memset(bits, 0, std::size_t{4} * width * height);
+    SelectionGuard selected(dc.Get(), copy.Get());
+    const double start = NowMs();
+    BitBlt(dc.Get(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY);
+    GdiFlush();
+    return Format({{"read_ms", NowMs() - start}});
+  }
+
+  static std::string RowsText(const painted::Rows& rows) {
+    return Format({{"torn", rows.Torn() ? 1 : 0},
+                   {"red_rows", rows.red},
+                   {"blue_rows", rows.blue},
+                   {"mixed_rows", rows.mixed},
+                   {"other_rows", rows.other}});
+  }
+
+  static std::string Torn() {
+    auto image = GrabScreen();
+    return RowsText(painted::CountRows(image->Width(), image->Height(), [&](int x, int y) {
+      const std::uint8_t* pixel = image->Bits() + std::size_t{image->RowBytes()} * (image->Height() - 1 - y) + 3 * x;
+      return std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[0];
+    }));
+  }
+
+  static std::string FloorTorn() {
+    FloorGrab grab = GrabFloor();
+    const auto* pixels = static_cast<const std::uint32_t*>(grab.bits);
+    const int width = ScreenWidth();
+    return RowsText(painted::CountRows(width, ScreenHeight(), [&](int x, int y) {
+      return pixels[static_cast<std::size_t>(y) * width + x];
+    }));
   }
 
   std::unique_ptr<ColdCopy> cold_;
