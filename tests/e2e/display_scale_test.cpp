@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/driver/driver.h"
+#include "tests/window_geometry.h"
 #include "tools/dde_server/dde_test_server.h"
 
 using namespace e2e;
@@ -44,19 +45,6 @@ bool ReadLogPixels(DWORD& value) {
 
 void SetLogPixels(DWORD dpi) {
   RegSetKeyValueA(HKEY_CURRENT_USER, kDesktopKey, "LogPixels", REG_DWORD, &dpi, sizeof dpi);
-}
-
-SIZE ClientSize(HWND window) {
-  RECT r;
-  GetClientRect(window, &r);
-  return {r.right, r.bottom};
-}
-
-RECT BoundsIn(HWND parent, HWND child) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
 }
 
 RECT WorkArea() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/driver/driver.h"
+#include "tests/window_geometry.h"
 
 using namespace e2e;
 
@@ -34,13 +35,6 @@ Measured MeasureLabelText(const std::string& text, int width) {
 }
 
 // A child's bounds in its parent's client coordinates.
-RECT BoundsIn(HWND parent, HWND child) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 // With DejaVu Sans in place of MS Sans Serif the chooser's sentence needs 60
 // pixels where its label has 51, and its last line showed only the tops of its
 // letters. With the font the form names, it keeps exactly its size.

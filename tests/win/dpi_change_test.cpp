@@ -15,23 +15,11 @@
 #include "dialogs/scegli.h"
 #include "platform/forms/container.h"
 #include "tests/win/test_form_host.h"
+#include "tests/window_geometry.h"
 
 namespace {
 
 int Scaled(int value, int dpi) { return MulDiv(value, dpi, 96); }
-
-SIZE ClientSize(HWND window) {
-  RECT r;
-  GetClientRect(window, &r);
-  return {r.right, r.bottom};
-}
-
-RECT BoundsIn(HWND parent, HWND child) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
 
 int FontHeightOf(HWND window) {
   auto font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));

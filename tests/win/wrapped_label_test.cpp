@@ -5,6 +5,7 @@
 
 #include "platform/forms/form.h"
 #include "tests/win/test_form_host.h"
+#include "tests/window_geometry.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ class WrappedLabelForm : public TForm {
     return dynamic_cast<T*>(FindComponent(name));
   }
 };
-
-RECT BoundsIn(HWND parent, HWND child) {
-  RECT r;
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
 
 // Catches a label whose last lines are cut, and a form that grows without
 // moving what lies below the label (or moves what lies beside it).
