@@ -5,14 +5,11 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/win32/dpi.h"
+
 namespace {
 
 constexpr unsigned kRetryMs = 2000;
-
-template <typename Function>
-Function User32Function(const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
-}
 
 BOOL NotifyIcon(DWORD message, TrayIconDataV1& record) {
   return Shell_NotifyIconA(message, reinterpret_cast<PNOTIFYICONDATAA>(&record));
@@ -30,18 +27,7 @@ int IconWidth(HICON icon) {
 }  // namespace
 
 int SmallIconSizeFor(HWND window) {
-  // Windows 10 1607 and later know each monitor's scale; before them the
-  // system's one scale is all there is.
-  using DpiForWindow = UINT(WINAPI*)(HWND);
-  using MetricsForDpi = int(WINAPI*)(int, UINT);
-  static const auto dpiForWindow = User32Function<DpiForWindow>("GetDpiForWindow");
-  static const auto metricsForDpi = User32Function<MetricsForDpi>("GetSystemMetricsForDpi");
-  if (dpiForWindow && metricsForDpi && window) {
-    if (const UINT dpi = dpiForWindow(window)) {
-      if (const int size = metricsForDpi(SM_CXSMICON, dpi)) return size;
-    }
-  }
-  const int size = GetSystemMetrics(SM_CXSMICON);
+  const int size = SystemMetricForDpi(SM_CXSMICON, WindowDpi(window));
   return size > 0 ? size : 16;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/win32/dpi.h"
 
+#include "platform/win32/handles.h"
+
 namespace {
 
 template <typename Function>
@@ -8,9 +10,8 @@ Function Export(HMODULE module, const char* name) {
 }
 
 int ScreenPixelsPerInch() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kLayoutDpi;
-  if (screen) ReleaseDC(nullptr, screen);
+  WindowDc screen(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : kLayoutDpi;
   return dpi > 0 ? dpi : kLayoutDpi;
 }
 
@@ -45,6 +46,16 @@ int WindowDpi(HWND window) {
 }
 
 int SystemDpi() { return ScreenPixelsPerInch(); }
+
+int SystemMetricForDpi(int index, int dpi) {
+  using MetricsForDpiFunction = int(WINAPI*)(int, UINT);
+  static const auto metricsForDpi =
+      Export<MetricsForDpiFunction>(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi");
+  if (metricsForDpi) {
+    if (const int value = metricsForDpi(index, static_cast<UINT>(dpi))) return value;
+  }
+  return GetSystemMetrics(index);
+}
 
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, int dpi) {
   using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);

@@ -20,6 +20,10 @@ int WindowDpi(HWND window);
 // The DPI the system's metrics and fonts are given for: the scale at sign-in.
 int SystemDpi();
 
+// A system metric (SM_CXSMICON...) at a DPI: per DPI on Windows 10 1607 and
+// later, otherwise the system's one value.
+int SystemMetricForDpi(int index, int dpi);
+
 // A length of a 96-dpi layout at a DPI, rounded as MulDiv rounds.
 inline int ScaleToDpi(int value, int dpi) { return dpi == kLayoutDpi ? value : MulDiv(value, dpi, kLayoutDpi); }
 
