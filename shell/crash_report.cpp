@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "fotoscatto_version.h"
+#include "platform/win32/handles.h"
 
 namespace {
 
@@ -60,11 +61,10 @@ void WriteReport(const EXCEPTION_POINTERS* exception) {
                         static_cast<unsigned long>(record->ExceptionInformation[1]));
   }
 
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
   DWORD written = 0;
-  WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.Get(), text, static_cast<DWORD>(length), &written, nullptr);
 }
 
 }  // namespace
