@@ -1,22 +1,39 @@
 #include "capture/pixel_pack.h"
 
-#include <cstring>
+#include <cstddef>
+
+namespace {
+
+std::uint32_t Load(const std::uint32_t* pixel) { return __atomic_load_n(pixel, __ATOMIC_RELAXED); }
+
+void Store(std::uint8_t* target, std::uint32_t word) {
+  __atomic_store_n(reinterpret_cast<std::uint32_t*>(target), word, __ATOMIC_RELAXED);
+}
+
+// Four pixels make three whole words. Writing each word once, not byte by byte,
+// is what keeps the packing at the speed of the memory it fills.
+void StoreGroup(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint8_t* target,
+                int words) {
+  const std::uint32_t group[3] = {(p0 & 0xFFFFFFu) | p1 << 24, (p1 >> 8 & 0xFFFFu) | p2 << 16,
+                                  (p2 >> 16 & 0xFFu) | p3 << 8};
+  for (int w = 0; w < words; ++w) Store(target + 4 * w, group[w]);
+}
+
+}  // namespace
 
 void PackRowTo24Bits(const std::uint32_t* source, std::uint8_t* target, int pixels) {
   int x = 0;
-  // Four pixels make three whole words: each word is written once, not byte by
-  // byte, which is what keeps the packing at the speed of the memory it fills.
   for (; x + 4 <= pixels; x += 4, target += 12) {
-    const std::uint32_t p0 = source[x], p1 = source[x + 1], p2 = source[x + 2], p3 = source[x + 3];
-    const std::uint32_t words[3] = {(p0 & 0xFFFFFFu) | p1 << 24, (p1 >> 8 & 0xFFFFu) | p2 << 16, (p2 >> 16 & 0xFFu) | p3 << 8};
-    std::memcpy(target, words, sizeof words);
+    StoreGroup(Load(source + x), Load(source + x + 1), Load(source + x + 2), Load(source + x + 3), target, 3);
   }
-  for (; x < pixels; ++x, target += 3) {
-    const std::uint32_t p = source[x];
-    target[0] = static_cast<std::uint8_t>(p);
-    target[1] = static_cast<std::uint8_t>(p >> 8);
-    target[2] = static_cast<std::uint8_t>(p >> 16);
-  }
+  // The last one to three pixels, as a group whose missing pixels are zero: one
+  // word for each pixel left, the last with the row's padding in it.
+  const int left = pixels - x;
+  if (left == 0) return;
+  const std::uint32_t p0 = Load(source + x);
+  const std::uint32_t p1 = left > 1 ? Load(source + x + 1) : 0;
+  const std::uint32_t p2 = left > 2 ? Load(source + x + 2) : 0;
+  StoreGroup(p0, p1, p2, 0, target, left);
 }
 
 void PackRowsTo24Bits(const std::uint32_t* source, int width, int first, int count, std::uint8_t* target,

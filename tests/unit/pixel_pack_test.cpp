@@ -8,9 +8,9 @@
 namespace {
 
 // Every width up to past three whole groups of four, and a screen's: each pixel's
-// blue, green and red in place, the unused byte dropped, and not one byte written
-// past the row (the padding after it belongs to the image).
-TEST(PackRowTo24Bits, KeepsEachPixelsColoursInOrderAndWritesNothingPastTheRow) {
+// blue, green and red in place, the unused byte dropped, the row's padding to a
+// multiple of four bytes zeroed, and not one byte written past it.
+TEST(PackRowTo24Bits, KeepsEachPixelsColoursInOrderZeroesThePaddingAndWritesNothingPastIt) {
   std::uint32_t seed = 12345;
   for (int pixels : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 3840}) {
     SCOPED_TRACE(pixels);
@@ -26,12 +26,14 @@ TEST(PackRowTo24Bits, KeepsEachPixelsColoursInOrderAndWritesNothingPastTheRow) {
       }
     }
     EXPECT_EQ(wrong, 0);
-    for (std::size_t i = 3 * pixels; i < target.size(); ++i) EXPECT_EQ(target[i], guard) << "byte " << i;
+    const std::size_t padded = (3 * pixels + 3) / 4 * 4;
+    for (std::size_t i = 3 * pixels; i < padded; ++i) EXPECT_EQ(target[i], 0) << "byte " << i;
+    for (std::size_t i = padded; i < target.size(); ++i) EXPECT_EQ(target[i], guard) << "byte " << i;
   }
 }
 
 // A part of a picture, as two threads share one: its rows land upside down, in
-// place, and no byte of the other rows or of any row's padding is written.
+// place, each with its padding zeroed, and no byte of the other rows is written.
 TEST(PackRowsTo24Bits, PutsEachRowOfThePartInItsBottomUpPlaceAndNothingElse) {
   const int width = 5, height = 7;
   const std::uint32_t rowBytes = 16;  // 15 bytes of pixels and one of padding
@@ -55,7 +57,7 @@ TEST(PackRowsTo24Bits, PutsEachRowOfThePartInItsBottomUpPlaceAndNothingElse) {
           wrong += stored[3 * x + channel] != expected;
         }
       }
-      wrong += stored[rowBytes - 1] != guard;
+      wrong += stored[rowBytes - 1] != (packed ? 0 : guard);
     }
     EXPECT_EQ(wrong, 0);
   }
