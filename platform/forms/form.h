@@ -16,7 +16,7 @@
 #include "platform/forms/component.h"
 #include "platform/forms/control_parent.h"
 #include "platform/forms/controls.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/forms/form_host.h"
 #include "platform/forms/handler_table.h"
 #include "platform/win32/handles.h"

@@ -16,7 +16,7 @@
 #include "dialogs/option.h"
 #include "dialogs/scegli.h"
 #include "platform/forms/application.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/forms/form.h"
 #include "platform/forms/radio_group.h"
 #include "platform/win32/handles.h"
