@@ -17,10 +17,7 @@ class MessageTarget {
   // A key message from the queue for one of the target's windows, before it is
   // translated and dispatched (a form's key preview and dialog keys); true when
   // the target took it and it goes no further.
-  virtual bool TakeKey(MSG& message) {
-    (void)message;
-    return false;
-  }
+  virtual bool TakeKey(MSG&) { return false; }
   // The system has destroyed the object's window (its owner or parent went, say):
   // after WM_NCDESTROY, with the window's owner already empty.
   virtual void WindowDestroyed() noexcept {}

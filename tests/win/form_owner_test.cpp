@@ -105,7 +105,7 @@ TEST(FormOwners, AFormIsOwnedByTheWindowItIsGivenAndReportsItsHandlersErrorsTher
 
 // Catches a key preview whose error the message loop shows in a box of its own
 // instead of giving it to the form, as the form's window gives its handlers'
-// errors. The keys are posted to the button, as the system queues a user's: Space
+// errors, and keys that reach only the application's own forms. The keys are posted to the button, as the system queues a user's: Space
 // pressed twice, of which the first fails in the preview and is dropped, the
 // second goes on to the button, which clicks.
 TEST(FormOwners, AKeyPreviewsErrorGoesToTheFormsHostAndTheNextKeyGoesOn) {
