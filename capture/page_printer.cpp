@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "capture/page_fit.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/locale_settings.h"
 #include "platform/win32/printer.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/win32/registry.h"
 
 namespace {

@@ -31,7 +31,6 @@ TApplication::TApplication() : window_(*this) {}
 
 TApplication::~TApplication() {
   DestroyForms();
-  if (window_) MessageLoop().OnFormKey = nullptr;
   window_.Reset();
   if (comInitialized_) CoUninitialize();
 }
@@ -42,7 +41,6 @@ void TApplication::Initialize() {
   RegisterTargetClass(kApplicationClass, "MAINICON");
   window_.Create(kApplicationClass, title_.c_str(), 0, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, nullptr);
   SetErrorBoxOwner(window_.Get(), title_);
-  MessageLoop().OnFormKey = [this](MSG& message) { return IsFormKey(message); };
   StartupMark("application window");
 }
 
@@ -83,20 +81,6 @@ bool TApplication::OwnsForm(const HostedForm* form) const {
 void TApplication::Run() {
   if (mainForm_ && ShowMainForm) mainForm_->Show();
   while (!Terminated()) ProcessMessageOrWait();
-}
-
-// Keyboard navigation of the program's forms: key preview, then Tab, Enter, Esc and
-// Alt+letter through the system's dialog manager.
-bool TApplication::IsFormKey(MSG& message) {
-  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd) return false;
-  HWND root = GetAncestor(message.hwnd, GA_ROOT);
-  HostedForm* form = nullptr;
-  for (const auto& f : forms_) {
-    if (f->Handle() == root) form = f.get();
-  }
-  if (!form) return false;
-  if (form->PreviewKey(message)) return true;
-  return IsDialogMessageA(root, &message) != FALSE;
 }
 
 void TApplication::ShowException() noexcept { ShowCurrentException(); }

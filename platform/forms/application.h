@@ -60,7 +60,6 @@ class TApplication : public MessageTarget, public FormHost {
   void AdoptForm(FormOwner form) override;
 
  private:
-  bool IsFormKey(MSG& message);
   // Takes the form out of the list before it is freed, so that nothing it runs
   // while it goes finds it there.
   void FreeForm(std::vector<FormOwner>::iterator form);

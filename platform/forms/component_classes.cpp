@@ -5,7 +5,7 @@
 #include "platform/forms/container.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/forms/image.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/radio_group.h"

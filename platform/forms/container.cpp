@@ -1,6 +1,6 @@
 #include "platform/forms/container.h"
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/forms/layout_reader.h"
 
 // ContainerWindow

@@ -16,7 +16,7 @@
 #include "platform/forms/component.h"
 #include "platform/forms/control_parent.h"
 #include "platform/forms/controls.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/forms/form_host.h"
 #include "platform/forms/handler_table.h"
 #include "platform/win32/handles.h"
@@ -98,9 +98,6 @@ class TForm : public TComponent,
 
   void SetBounds(int left, int top, int width, int height);
 
-  // Used by the message loop before dialog-style navigation.
-  bool PreviewKey(MSG& message) override;
-
   // For components while the layout is read.
   TNotifyEvent NotifyHandler(LayoutReader& node, const std::string& property) const override;
   TMouseEvent MouseHandler(LayoutReader& node, const std::string& property) const override;
@@ -118,6 +115,9 @@ class TForm : public TComponent,
   WindowlessControls& Windowless() override { return windowless_; }
 
   LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Keyboard navigation of the form: key preview, then Tab, Enter, Esc and
+  // Alt+letter through the system's dialog manager.
+  bool TakeKey(MSG& message) override;
   // An exception that left one of the form's handlers goes to its host.
   void OnException() noexcept override;
   void WindowDestroyed() noexcept override;
@@ -177,6 +177,8 @@ class TForm : public TComponent,
   TButton* CancelButton() const;
   TMenuItem* MenuItemForId(int id) const;
   LRESULT CommandMessage(WPARAM wParam, LPARAM lParam);
+  // OnKeyDown, where KeyPreview is set; true when the handler consumed the key.
+  bool PreviewKey(MSG& message);
 
   std::string layoutName_;
   std::string className_;

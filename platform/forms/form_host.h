@@ -17,8 +17,6 @@ class HostedForm {
   virtual HWND Handle() const = 0;
   virtual void Show() = 0;
   virtual void Close() = 0;
-  // Key preview; true when the form consumed the key.
-  virtual bool PreviewKey(MSG& message) = 0;
   // Runs before the form is deleted, while all of it still exists.
   virtual void BeforeDestruction() noexcept = 0;
 };

@@ -7,7 +7,7 @@
 #include "platform/forms/component_classes.h"
 #include "platform/forms/container.h"
 #include "platform/win32/dpi.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/forms/fixed_properties.h"
 #include "platform/forms/layout_reader.h"
 #include "platform/forms/menu.h"

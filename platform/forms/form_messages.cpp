@@ -27,6 +27,11 @@ bool TForm::PreviewKey(MSG& message) {
   return false;
 }
 
+bool TForm::TakeKey(MSG& message) {
+  if (PreviewKey(message)) return true;
+  return IsDialogMessageA(window_.Get(), &message) != FALSE;
+}
+
 TControl* TForm::ControlForWindow(HWND window) const {
   for (const auto& c : components_) {
     if (auto* control = dynamic_cast<TControl*>(c.get()); control && control->Owns(window)) return control;

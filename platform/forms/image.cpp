@@ -7,7 +7,7 @@
 #include "platform/images/bitmap.h"
 #include "platform/images/resample.h"
 #include "platform/win32/dpi.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/forms/layout_reader.h"
 
 TImage::~TImage() {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 
 namespace {
 

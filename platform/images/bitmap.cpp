@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/images/bmp_format.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 
 namespace {
 

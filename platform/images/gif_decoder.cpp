@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 
 namespace {
 

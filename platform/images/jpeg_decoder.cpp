@@ -9,7 +9,7 @@
 #include <jpeglib.h>
 
 #include "platform/images/bmp_format.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 
 #ifndef MEM_SRCDST_SUPPORTED
 #error "libjpeg without jpeg_mem_src: build libjpeg-turbo with the jpeg62 API"

@@ -1,6 +1,6 @@
 #include "platform/win32/canvas.h"
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 
 void TCanvas::SetHandle(HDC dc) {
   if (dc_ && originalFont_) SelectObject(dc_, originalFont_);

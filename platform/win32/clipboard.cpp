@@ -1,6 +1,6 @@
 #include "platform/win32/clipboard.h"
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // The delay-load helper's own declarations; it needs windows.h first.
 #include <delayimp.h>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "platform/win32/message_loop.h"
 
-#include "platform/win32/error_box.h"
-
 TMessageLoop& MessageLoop() {
   static TMessageLoop loop;
   return loop;
@@ -70,13 +68,7 @@ bool TMessageLoop::ProcessMessage(MSG& message) noexcept {
       handled = true;
     }
   }
-  try {
-    if (!handled && OnFormKey) handled = OnFormKey(message);
-  } catch (...) {
-    // The keys are the application's, and so is the error box.
-    ShowCurrentException();
-    handled = true;
-  }
+  if (!handled) handled = TargetWindow::OfferKey(message);
   if (!handled) {
     TranslateMessage(&message);
     DispatchMessageA(&message);

@@ -1,10 +1,11 @@
 #pragma once
 // The main thread's message loop: one message at a time or all that wait, with
-// one hook that sees every queued message first, and the end of the run (WM_QUIT).
+// one hook that sees every queued message first, then a key's own window's object
+// (a form's key preview and dialog keys, window.h), and the end of the run (WM_QUIT).
 // The application's main loop, every modal form and the printer's abort procedure
 // take their messages through it, so the hook sees them wherever they are taken.
-// No exception leaves it: the hook's go to the hook's owner, as a window's go to
-// its object (window.h).
+// No exception leaves it: the hook's go to the hook's owner, as a window's and a
+// key's go to its object (window.h).
 
 #include <windows.h>
 
@@ -41,10 +42,6 @@ class MessageHookRegistration {
 
 class TMessageLoop {
  public:
-  // Keyboard navigation of the owner's windows, after the hook; true when the key
-  // was taken and must not be dispatched.
-  std::function<bool(MSG& message)> OnFormKey;
-
   // The hook, in place of any other, for as long as the registration lives. An
   // exception that leaves it goes to owner's OnException, which must outlive the
   // registration.

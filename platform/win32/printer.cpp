@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/win32/message_loop.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 
 std::vector<std::uint8_t> LoadResourceBytes(const char* name, const char* type) {
   HMODULE module = GetModuleHandleA(nullptr);

@@ -61,6 +61,22 @@ LRESULT CALLBACK TargetWindow::SharedWindowProc(HWND window, UINT message, WPARA
   return result;
 }
 
+bool TargetWindow::OfferKey(MSG& message) noexcept {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd) return false;
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  // Only the shared window procedure's windows keep their owner in the user data.
+  if (!root || reinterpret_cast<WNDPROC>(GetClassLongPtrA(root, GCLP_WNDPROC)) != SharedWindowProc) return false;
+  auto* owner = reinterpret_cast<TargetWindow*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+  if (!owner) return false;
+  MessageTarget& target = owner->target_;
+  try {
+    return target.TakeKey(message);
+  } catch (...) {
+    target.OnException();
+    return true;
+  }
+}
+
 void MessageTarget::OnException() noexcept { ShowCurrentException(); }
 
 void RegisterTargetClass(const char* className, const char* iconName) {

@@ -2,7 +2,8 @@
 // One window procedure for all of the program's windows: it finds the window's
 // C++ owner in GWLP_USERDATA and hands the message to its object. Exceptions stop
 // there and go to the object's OnException (by default the application's error
-// box); none ever unwinds through Windows.
+// box); none ever unwinds through Windows. A key taken from the queue goes the
+// same way, to the object of its top-level window, before it is dispatched.
 
 #include <windows.h>
 
@@ -13,6 +14,10 @@ class MessageTarget {
   // Reports the exception that left WindowProc; called from the shared window
   // procedure's catch block. The default shows it in the application's error box.
   virtual void OnException() noexcept;
+  // A key message from the queue for one of the target's windows, before it is
+  // translated and dispatched (a form's key preview and dialog keys); true when
+  // the target took it and it goes no further.
+  virtual bool TakeKey(MSG&) { return false; }
   // The system has destroyed the object's window (its owner or parent went, say):
   // after WM_NCDESTROY, with the window's owner already empty.
   virtual void WindowDestroyed() noexcept {}
@@ -49,6 +54,11 @@ class TargetWindow {
   explicit operator bool() const { return window_ != nullptr; }
   // Destroys the window, if there still is one.
   void Reset() noexcept;
+
+  // Offers a key message taken from the queue to the target of its top-level
+  // window (TakeKey). An exception stops there and goes to that target's
+  // OnException, and the key is dropped. True when the key goes no further.
+  static bool OfferKey(MSG& message) noexcept;
 
  private:
   friend void RegisterTargetClass(const char* className, const char* iconName);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/images/gif_composer.h"
 #include "platform/images/gif_decoder.h"
 

@@ -21,7 +21,7 @@ CASES = [
     ("an include against the platform's direction, spelt from the root",
      "platform/images/bitmap.cpp", '#include "platform/forms/form.h"', "wrong way: platform/images/bitmap.cpp"),
     ("the platform's plain C++ including a Win32 unit",
-     "platform/base/retry.cpp", '#include "platform/win32/error.h"', "wrong way: platform/base/retry.cpp"),
+     "platform/base/retry.cpp", '#include "platform/win32/handles.h"', "wrong way: platform/base/retry.cpp"),
     ("the platform including the shell",
      "platform/win32/window.cpp", '#include "shell/main_form.h"', "wrong way: platform/win32/window.cpp"),
     ("support including a capture unit",

@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/images/jpeg_decoder.h"
 #include "tests/unit/resource_file.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "tests/unit/gif_test_writer.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "tests/unit/jpeg_test_encoder.h"
 
 namespace {

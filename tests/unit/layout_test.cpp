@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/forms/fixed_properties.h"
 #include "platform/forms/handler_table.h"
 #include "platform/forms/layout.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 
 inline constexpr char kNoError[] = "<no error>";
 

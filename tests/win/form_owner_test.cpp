@@ -16,7 +16,7 @@
 #include "dialogs/option.h"
 #include "dialogs/scegli.h"
 #include "platform/forms/application.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/forms/form.h"
 #include "platform/forms/radio_group.h"
 #include "platform/win32/handles.h"
@@ -43,7 +43,12 @@ class FailingHandlersForm : public TForm {
     Bind("FormCreate", [](TComponent*) { throw PlatformError("create failed"); });
     Bind("FormDestroy", [](TComponent*) { throw PlatformError("destroy failed"); });
     Bind("ButtonClick", [](TComponent*) { throw PlatformError("click failed"); });
+    // The first key fails; those after it go on.
+    BindKey("FormKeyDown", [this](TComponent*, WORD&, TShiftState) {
+      if (++keys == 1) throw PlatformError("key failed");
+    });
   }
+  int keys = 0;
 };
 
 // Closes every error box this process shows while it lives, so that an error that
@@ -96,6 +101,33 @@ TEST(FormOwners, AFormIsOwnedByTheWindowItIsGivenAndReportsItsHandlersErrorsTher
   form.BeforeDestruction();
   EXPECT_EQ(host.shown, (std::vector<std::string>{"create failed", "click failed", "destroy failed"}));
   EXPECT_EQ(boxes, 0) << "a handler's error went to the error box, not to the form's host";
+}
+
+// Catches a key preview whose error the message loop shows in a box of its own
+// instead of giving it to the form, as the form's window gives its handlers'
+// errors, and keys that reach only the application's own forms. The keys are posted to the button, as the system queues a user's: Space
+// pressed twice, of which the first fails in the preview and is dropped, the
+// second goes on to the button, which clicks.
+TEST(FormOwners, AKeyPreviewsErrorGoesToTheFormsHostAndTheNextKeyGoesOn) {
+  TestFormHost host;
+  FailingHandlersForm form;
+  ASSERT_EQ(ErrorText([&] { form.Load(host); }), kNoError);
+  HWND button = FindWindowExA(form.Handle(), nullptr, "Button", "Fails");
+  ASSERT_TRUE(button);
+  int boxes = 0;
+  {
+    const ErrorBoxCloser closer;
+    for (int press = 0; press < 2; ++press) {
+      PostMessageA(button, WM_KEYDOWN, VK_SPACE, 1);
+      PostMessageA(button, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001));
+    }
+    MessageLoop().ProcessMessages();
+    boxes = closer.Closed();
+  }
+  form.BeforeDestruction();
+  EXPECT_EQ(form.keys, 2);
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"create failed", "key failed", "click failed", "destroy failed"}));
+  EXPECT_EQ(boxes, 0) << "the key preview's error went to the error box, not to the form's host";
 }
 
 // Catches a form made before the application has its window that loads anyway,

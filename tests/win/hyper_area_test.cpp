@@ -8,7 +8,7 @@
 
 #include "dialogs/hyper_area.h"
 #include "platform/images/bitmap.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/forms/layout.h"
 #include "platform/forms/layout_reader.h"
 

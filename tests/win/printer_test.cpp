@@ -14,7 +14,7 @@
 
 #include "capture/page_printer.h"
 #include "platform/forms/application.h"
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "tests/printer_presence.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32/error.h"
+#include "platform/base/error.h"
 #include "platform/win32/handles.h"
 #include "tests/win/import_patch.h"
 #include "tests/win/error_text.h"
