@@ -1,7 +1,6 @@
 #include "platform/win32/error_box.h"
 
-#include <exception>
-
+#include "platform/base/error.h"
 #include "platform/win32/foreground.h"
 #include "platform/win32/thread_windows.h"
 
@@ -31,12 +30,4 @@ void SetErrorBoxOwner(HWND owner, const std::string& caption) {
   boxCaption = caption;
 }
 
-void ShowCurrentException() noexcept {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
-  } catch (...) {
-    ShowErrorBox("Unknown error");
-  }
-}
+void ShowCurrentException() noexcept { ShowErrorBox(CurrentExceptionText()); }

@@ -15,8 +15,8 @@
 #include "dialogs/about.h"
 #include "dialogs/option.h"
 #include "dialogs/scegli.h"
-#include "platform/forms/application.h"
 #include "platform/base/error.h"
+#include "platform/forms/application.h"
 #include "platform/forms/form.h"
 #include "platform/forms/radio_group.h"
 #include "platform/win32/handles.h"
@@ -445,15 +445,7 @@ TEST(MessageHooks, AHookHoldsWhileItsRegistrationLivesAndEndsOnlyItsOwn) {
 TEST(MessageHooks, AHooksErrorGoesToItsOwnerAndTheNextMessageIsHandled) {
   struct Owner : MessageTarget {
     LRESULT WindowProc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
-    void OnException() noexcept override {
-      try {
-        throw;
-      } catch (const std::exception& e) {
-        errors.push_back(e.what());
-      } catch (...) {
-        errors.push_back("unknown");
-      }
-    }
+    void OnException() noexcept override { errors.push_back(CurrentExceptionText()); }
     std::vector<std::string> errors;
   } owner;
   constexpr UINT kProbe = WM_APP + 0x2B;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/error.h"
 #include "platform/forms/form_host.h"
 
 class TestFormHost : public FormHost {
@@ -30,15 +31,7 @@ class TestFormHost : public FormHost {
     if (owner_) DestroyWindow(owner_);
     owner_ = nullptr;
   }
-  void ShowException() noexcept override {
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      shown.push_back(e.what());
-    } catch (...) {
-      shown.push_back("Unknown error");
-    }
-  }
+  void ShowException() noexcept override { shown.push_back(CurrentExceptionText()); }
   bool IsMainForm(const HostedForm&) const override { return false; }
   void ReleaseForm(HWND window) override { released.push_back(window); }
   void EndSession() override {}
