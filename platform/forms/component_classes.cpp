@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "platform/base/error.h"
 #include "platform/forms/container.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
-#include "platform/base/error.h"
 #include "platform/forms/image.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/radio_group.h"

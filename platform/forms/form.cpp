@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/win32/dpi.h"
 #include "platform/base/error.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/error_box.h"
 #include "platform/win32/foreground.h"
 #include "platform/win32/message_loop.h"

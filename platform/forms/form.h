@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/error.h"
 #include "platform/forms/component.h"
 #include "platform/forms/control_parent.h"
 #include "platform/forms/controls.h"
-#include "platform/base/error.h"
 #include "platform/forms/form_host.h"
 #include "platform/forms/handler_table.h"
+#include "platform/forms/windowless.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/window.h"
-#include "platform/forms/windowless.h"
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };

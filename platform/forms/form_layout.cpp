@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/base/error.h"
 #include "platform/forms/alignment.h"
 #include "platform/forms/component_classes.h"
 #include "platform/forms/container.h"
-#include "platform/win32/dpi.h"
-#include "platform/base/error.h"
 #include "platform/forms/fixed_properties.h"
 #include "platform/forms/layout_reader.h"
 #include "platform/forms/menu.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/resource.h"
 #include "platform/win32/startup_marks.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/error.h"
+#include "platform/forms/layout_reader.h"
 #include "platform/images/bitmap.h"
 #include "platform/images/resample.h"
 #include "platform/win32/dpi.h"
-#include "platform/base/error.h"
-#include "platform/forms/layout_reader.h"
 
 TImage::~TImage() {
   if (timer_ && Owner) Owner->StopTimer(timer_);

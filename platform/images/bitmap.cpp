@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/images/bmp_format.h"
 #include "platform/base/error.h"
+#include "platform/images/bmp_format.h"
 
 namespace {
 

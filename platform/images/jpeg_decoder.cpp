@@ -8,8 +8,8 @@
 // jpeglib.h uses FILE and size_t without including their headers.
 #include <jpeglib.h>
 
-#include "platform/images/bmp_format.h"
 #include "platform/base/error.h"
+#include "platform/images/bmp_format.h"
 
 #ifndef MEM_SRCDST_SUPPORTED
 #error "libjpeg without jpeg_mem_src: build libjpeg-turbo with the jpeg62 API"

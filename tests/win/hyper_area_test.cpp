@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "dialogs/hyper_area.h"
-#include "platform/images/bitmap.h"
 #include "platform/base/error.h"
 #include "platform/forms/layout.h"
 #include "platform/forms/layout_reader.h"
+#include "platform/images/bitmap.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "capture/page_fit.h"
-#include "platform/win32/canvas.h"
 #include "platform/base/error.h"
+#include "platform/win32/canvas.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/printer.h"
 #include "support/literals.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "capture/page_printer.h"
-#include "platform/forms/application.h"
 #include "platform/base/error.h"
+#include "platform/forms/application.h"
 #include "tests/printer_presence.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"

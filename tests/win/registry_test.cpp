@@ -13,8 +13,8 @@
 
 #include "platform/base/error.h"
 #include "platform/win32/handles.h"
-#include "tests/win/import_patch.h"
 #include "tests/win/error_text.h"
+#include "tests/win/import_patch.h"
 
 namespace {
 
