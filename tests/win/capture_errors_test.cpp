@@ -67,22 +67,20 @@ class MessageBoxWatch {
   std::thread thread_;
 };
 
-constexpr char kSettingsKey[] = "Software\\Dravonel\\Fotoscatto";
-
 // The stored destination for the time of a case, put back afterwards.
 class StoredDestinationFor {
  public:
   explicit StoredDestinationFor(DWORD value) {
     DWORD size = sizeof before_;
-    had_ = RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "Destinazione", RRF_RT_REG_DWORD, nullptr, &before_,
+    had_ = RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, kDestinationValue, RRF_RT_REG_DWORD, nullptr, &before_,
                         &size) == ERROR_SUCCESS;
-    RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "Destinazione", REG_DWORD, &value, sizeof value);
+    RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, kDestinationValue, REG_DWORD, &value, sizeof value);
   }
   ~StoredDestinationFor() {
     if (had_) {
-      RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "Destinazione", REG_DWORD, &before_, sizeof before_);
+      RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, kDestinationValue, REG_DWORD, &before_, sizeof before_);
     } else {
-      RegDeleteKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "Destinazione");
+      RegDeleteKeyValueA(HKEY_CURRENT_USER, kSettingsKey, kDestinationValue);
     }
   }
   StoredDestinationFor(const StoredDestinationFor&) = delete;

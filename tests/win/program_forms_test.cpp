@@ -13,6 +13,7 @@
 #include "platform/forms/application.h"
 #include "shell/close_message.h"
 #include "shell/program.h"
+#include "support/program_names.h"
 #include "tests/win/error_text.h"
 #include "tests/win/import_patch.h"
 #include "tests/win/test_form_host.h"
@@ -20,15 +21,13 @@
 
 namespace {
 
-constexpr char kSettingsKey[] = "Software\\Dravonel\\Fotoscatto";
-
 void StoreDestination(DWORD value) {
-  RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "Destinazione", REG_DWORD, &value, sizeof value);
+  RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, kDestinationValue, REG_DWORD, &value, sizeof value);
 }
 
 DWORD StoredDestination() {
   DWORD value = 0xDEADBEEF, size = sizeof value;
-  RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "Destinazione", RRF_RT_REG_DWORD, nullptr, &value, &size);
+  RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, kDestinationValue, RRF_RT_REG_DWORD, nullptr, &value, &size);
   return value;
 }
 
